@@ -1,0 +1,6 @@
+#pragma once
+
+bool StartMusicPaused();
+void UnpauseMusic();
+void UpdateMusic();
+void ReleaseMusic();

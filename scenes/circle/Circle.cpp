@@ -1,0 +1,12 @@
+#include "scenes/circle/Circle.h"
+
+namespace Circle {
+
+void Load() {}
+void Release() {}
+void Start() {}
+void Stop() {}
+void Update() {}
+void Render() {}
+
+}  // namespace Circle
