@@ -1,0 +1,72 @@
+#pragma once
+// Window, events, counter, keys, message box and display modes: what Win32 did, on SDL2.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+namespace platform {
+
+// Video start-up. Capture runs without a display: it selects SDL's offscreen driver when no
+// display is reachable (or always when `offscreen`). False (with a message on stderr) when no
+// video driver could be started.
+bool InitVideo(bool offscreen);
+void QuitVideo();
+bool HasDisplay();  // a real (non-offscreen) video driver is running
+
+struct WindowDesc {
+    std::string caption;     // UTF-8
+    std::string className;   // becomes the X11 WM_CLASS
+    uint32_t width = 0;      // client area = back buffer
+    uint32_t height = 0;
+    bool fullScreen = false;  // borderless desktop-size window; the back buffer keeps its size
+    int swapInterval = 1;     // 1 = wait for vblank, 0 = immediate
+    bool hidden = false;      // capture: never shown
+};
+
+enum class Key { Other, Escape, Z, X };
+
+struct Event {
+    enum class Type { CloseRequest, KeyDown, KeyUp, Other } type = Type::Other;
+    Key key = Key::Other;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual bool PollEvent(Event& event) = 0;        // never blocks
+    virtual void PostCloseRequest() = 0;             // like posting WM_CLOSE
+    virtual void SetCaption(const std::u16string& caption) = 0;
+    virtual void ShowCursor(bool show) = 0;
+};
+
+// Null (with a message on stderr) when the window or its OpenGL context cannot be made.
+std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc);
+// The device draws into an off-screen back buffer of the window's size; Present shows it.
+std::unique_ptr<gfx::Device> CreateDevice(Window& window);
+// Reads the back buffer as tightly packed RGB8 rows, top row first (capture).
+void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb);
+// A log line on stderr naming the OpenGL renderer and version.
+void LogRendererInfo(gfx::Device& device);
+
+uint64_t PerformanceCounter();
+uint64_t PerformanceFrequency();
+bool IsKeyDown(Key key);  // current keyboard state
+
+// Always writes the text (UTF-8, lines joined by newlines) to stderr; shows a box too when a
+// display exists.
+void ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool error);
+
+struct DisplayMode {
+    uint32_t width = 0, height = 0, refreshRate = 0;  // 0 = unknown rate
+    uint32_t bitsPerPixel = 32;
+};
+std::vector<DisplayMode> ListDisplayModes();  // default display
+DisplayMode DesktopDisplayMode();
+
+// PNG of RGB8 rows, top row first; false when it cannot be written.
+bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);
+
+}  // namespace platform
