@@ -54,6 +54,7 @@ public:
                                            Format format) override;
     void SetRenderState(RenderState state, uint32_t value) override;
     void SetFVF(VertexFormat format) override { vertexFormat_ = format; }
+    VertexFormat GetFVF() const { return vertexFormat_; }
     void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                          uint32_t stride) override;
     void DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
