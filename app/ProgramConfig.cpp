@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "Common/Conversions.h"
 #include "Common/Error.h"
+#include "Common/Format.h"
 #include "Common/TokDoc.h"
 #include "platform/Window.h"
 
@@ -59,7 +60,7 @@ bool ParseName(const std::u16string& text, std::u16string_view prefix, std::span
             out = entry.value;
             return true;
         }
-    return common::StrToUint(text, out, 10);
+    return common::StrToUint(text, out, 10) == 0;
 }
 
 }  // namespace
@@ -82,4 +83,80 @@ bool ParseSwapEffectName(const std::u16string& text, uint32_t& out)
 bool ParsePresentIntervalName(const std::u16string& text, uint32_t& out)
 {
     return ParseName(text, u"D3DPRESENT_INTERVAL_", intervalNames, out);
+}
+
+namespace {
+
+void ReadName(const common::TokDoc& display, const char16_t* key, bool (*parse)(const std::u16string&, uint32_t&),
+              uint32_t& out)
+{
+    std::u16string text;
+    display.GetChildString(key, text);
+    if (!parse(text, out))
+        throw common::Error(std::u16string(u"common::Error in ") + key);
+}
+
+bool ReadBool(const common::TokDoc& display, const char16_t* key)
+{
+    bool value = false;
+    display.GetChildBool(key, value, true);
+    return value;
+}
+
+void ReadOptionalBool(const common::TokDoc& section, const char16_t* key, bool& out)
+{
+    if (const common::TokDoc* child = section.FindChild(key))
+        common::TextToBool(child->value, out);
+}
+
+void ReadDisplay(const common::TokDoc& display, Settings& settings)
+{
+    PresentParameters& p = settings.presentParameters;
+    display.GetChildUint(u"BackBufferWidth", p.BackBufferWidth);
+    display.GetChildUint(u"BackBufferHeight", p.BackBufferHeight);
+    display.GetChildUint(u"RefreshRate", p.FullScreen_RefreshRateInHz);
+    ReadName(display, u"BackBufferFormat", ParseFormatName, p.BackBufferFormat);
+    display.GetChildUint(u"BackBufferCount", p.BackBufferCount);
+    ReadName(display, u"MultiSampleType", ParseMultiSampleName, p.MultiSampleType);
+    display.GetChildUint(u"MultiSampleQuality", p.MultiSampleQuality);
+    ReadName(display, u"SwapEffect", ParseSwapEffectName, p.SwapEffect);
+    p.Windowed = ReadBool(display, u"FullScreen") ? 0 : 1;
+    p.EnableAutoDepthStencil = ReadBool(display, u"EnableAutoDepthStencil") ? 1 : 0;
+    ReadName(display, u"AutoDepthStencilFormat", ParseFormatName, p.AutoDepthStencilFormat);
+    ReadName(display, u"PresentationInterval", ParsePresentIntervalName, p.PresentationInterval);
+    p.Flags = 0;
+    if (ReadBool(display, u"DiscardDepthStencil"))
+        p.Flags |= 2;
+    if (ReadBool(display, u"LockableBackBuffer"))
+        p.Flags |= 1;
+}
+
+}  // namespace
+
+bool LoadProgramConfig(const std::u16string& path, Settings& settings)
+{
+    try {
+        common::TokDoc root;
+        common::LoadFromFile(root, path);
+        const common::TokDoc* display = root.FindChild(u"Display");
+        if (!display)
+            throw common::Error(u"\"Display\" node not found.");
+        ReadDisplay(*display, settings);
+        if (const common::TokDoc* log = root.FindChild(u"Log")) {
+            ReadOptionalBool(*log, u"Console", settings.logConsole);
+            ReadOptionalBool(*log, u"PerformanceMonitor", settings.performanceMonitor);
+        }
+        if (const common::TokDoc* music = root.FindChild(u"Music")) {
+            ReadOptionalBool(*music, u"Enabled", settings.musicEnabled);
+            if (const common::TokDoc* volume = music->FindChild(u"Volume"))
+                common::ValueToFloat(*volume, settings.musicVolume, true);
+        }
+        settings.displayMask = 7;
+        return true;
+    } catch (common::Error& error) {
+        error.AddMessage(u"ProgramConfig", __LINE__,
+                         common::Format(u"Cannot load configuration from \"#\"").Arg(std::u16string_view(path)).Str());
+        platform::ShowMessageBox(u"ZORVEX", error.Join(u"", u"\r\n"), true);
+        return false;
+    }
 }
