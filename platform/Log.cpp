@@ -17,9 +17,4 @@ void LogLine(const std::string& line)
         std::fprintf(stderr, "ZORVEX: %s\n", line.c_str());
 }
 
-void WarningLine(const std::string& line)
-{
-    std::fprintf(stderr, "ZORVEX warning: %s\n", line.c_str());
-}
-
 }  // namespace platform

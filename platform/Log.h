@@ -2,12 +2,11 @@
 #include <string>
 
 // Diagnostic lines on stderr (loading steps, data files read, the renderer), switched on by the
-// log console setting. Warnings are not diagnostics: they are always printed.
+// log console setting. Warnings about data files are always printed (Warning.h).
 namespace platform {
 
 void SetLogEnabled(bool enabled);
 bool LogEnabled();
-void LogLine(const std::string& line);      // only when enabled
-void WarningLine(const std::string& line);  // always
+void LogLine(const std::string& line);  // only when enabled
 
 }  // namespace platform

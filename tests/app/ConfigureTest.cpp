@@ -166,7 +166,7 @@ TEST_F(ConfigureTest, BrokenConfigFilesShowTheirWholeChainNewestFirst)
 TEST_F(ConfigureTest, ValuesReadBeforeTheFailureStay)
 {
     Write("Config.dat", "Display = { BackBufferWidth = 1; BackBufferHeight = 2; RefreshRate = 3; "
-                        "BackBufferFormat = 22; BackBufferCount = 4; MultiSampleType = 2_SAMPLES; };");
+                        "BackBufferFormat = 22; BackBufferCount = 4; MultiSampleType = \"2_SAMPLES\"; };");
     bool result = true;
     RunCapturingStderr([&] { return Configure({}); }, result);
     EXPECT_FALSE(result);
@@ -195,7 +195,8 @@ TEST(ProgramConfigNames, PrefixesNamesAndNumbers)
     for (const Case& c : cases) {
         uint32_t out = 12345;
         EXPECT_EQ(c.parse(c.text, out), c.ok);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(out, c.value);
+        }
     }
 }
