@@ -75,7 +75,8 @@ bool CreateDeviceAndLoad()
     device = platform::CreateDevice(*mainWindow);
     if (!device)
         return false;
-    platform::LogRendererInfo(*device);
+    if (platform::LogEnabled())
+        platform::LogRendererInfo(*device);
     creditsFont = gfx::CreateFont(*device, static_cast<int>(settings.presentParameters.BackBufferHeight) / 7, 700,
                                   "Verdana");
     whiteTexture = CreateSolidTexture(0xFFFFFFFFu);
@@ -176,6 +177,12 @@ int RunDemo(const std::vector<std::u16string>& arguments)
     }
     if (!platform::InitVideo(captureOptions.active))
         return -1;
+    if (!captureOptions.active && !platform::HasDisplay()) {
+        platform::ShowMessageBox(u"ZORVEX", u"No display is available to show the demo. "
+                                            u"To render it without one, give --Capture=FOLDER.", true);
+        platform::QuitVideo();
+        return -1;
+    }
 
     mainWindow = platform::CreateMainWindow(MainWindowDesc());
     if (!mainWindow || !CreateDeviceAndLoad()) {
