@@ -182,16 +182,60 @@ void SortArcs(std::vector<Arc>& arcs)
     }
 }
 
-bool Covers(const Arc& arc, float x, float y)
+// The row-constant terms of the coverage rule for one arc and one row.
+struct ArcBand {
+    float apexX, depth, halfDepth, lower, upper;
+
+    // How far column x lies beside the line that leaves the apex with slope 1/2, per texel of
+    // depth. Non-decreasing in x, which makes the covered columns of a row one run.
+    float Offset(float x) const { return ((x - apexX) - halfDepth) / depth; }
+};
+
+// False on and above the apex row, where the band has no width (the offset would be infinite
+// or undefined).
+static bool BandAtRow(const Arc& arc, float y, ArcBand& band)
 {
     const float d = y - arc.apexY;
-    // On the apex row the band has no width (v would be infinite or undefined).
     if (!(d > 0.0f))
         return false;
-    const float v = ((x - arc.apexX) - 0.5f * d) / d;
-    const float lower = -(arc.lowerEdge + arc.lowerBend * d);
-    const float upper = arc.upperEdge + arc.upperBend * d;
-    return lower <= v && v < upper;
+    band = {arc.apexX, d, 0.5f * d, -(arc.lowerEdge + arc.lowerBend * d), arc.upperEdge + arc.upperBend * d};
+    return true;
+}
+
+bool Covers(const Arc& arc, float x, float y)
+{
+    ArcBand band;
+    if (!BandAtRow(arc, y, band))
+        return false;
+    const float v = band.Offset(x);
+    return band.lower <= v && v < band.upper;
+}
+
+ColumnRun CoveredColumns(const Arc& arc, uint32_t y)
+{
+    ArcBand band;
+    if (!BandAtRow(arc, static_cast<float>(y), band))
+        return {0, 0};
+    // Binary searches on the exact per-texel test: the first column inside the lower edge, then
+    // the first one at or beyond the upper edge.
+    uint32_t lo = 0, hi = y + 1;
+    while (lo < hi) {
+        const uint32_t mid = (lo + hi) / 2;
+        if (band.lower <= band.Offset(static_cast<float>(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    const uint32_t first = lo;
+    hi = y + 1;
+    while (lo < hi) {
+        const uint32_t mid = (lo + hi) / 2;
+        if (band.Offset(static_cast<float>(mid)) < band.upper)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return {first, lo};
 }
 
 }  // namespace Circle

@@ -53,4 +53,13 @@ void SortArcs(std::vector<Arc>& arcs);
 // Whether the arc covers texel (x, y). Never on or above the apex row.
 bool Covers(const Arc& arc, float x, float y);
 
+// Columns first .. end - 1 of a row; empty when first >= end.
+struct ColumnRun {
+    uint32_t first, end;
+};
+
+// The columns 0..y of row y that the arc covers: exactly those where Covers holds, which
+// always form one run.
+ColumnRun CoveredColumns(const Arc& arc, uint32_t y);
+
 }  // namespace Circle

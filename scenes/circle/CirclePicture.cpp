@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
@@ -43,24 +44,21 @@ void ColourRows::operator()(const tbb::blocked_range<unsigned>& rows) const
 {
     StyleMemo memo;
     const ArcStyle& background = set->background;
-    const Arc* const first = set->arcs.data();
-    const Arc* const last = first + set->arcs.size();
+    uint32_t line[PictureSize];
     for (unsigned y = rows.begin(); y != rows.end(); ++y) {
-        uint32_t* const row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(picture->bits) +
-                                                          static_cast<ptrdiff_t>(y) * picture->pitch);
+        // Each arc has one colour per row and covers one run of it: painting the runs in set
+        // order leaves every texel with the latest arc that covers it.
         const float fy = static_cast<float>(y);
-        for (unsigned x = 0; x <= y; ++x) {
-            const float fx = static_cast<float>(x);
-            const Arc* cover = last;
-            while (cover != first && !Covers(cover[-1], fx, fy))
-                --cover;
-            if (cover != first) {
-                const Arc& arc = cover[-1];
-                row[x] = StyleColour(arc.style, arc.style.shadeGradient * (fy - arc.apexY), memo);
-            } else {
-                row[x] = StyleColour(background, background.shadeGradient * fy, memo);
-            }
+        std::fill_n(line, y + 1, StyleColour(background, background.shadeGradient * fy, memo));
+        for (const Arc& arc : set->arcs) {
+            const ColumnRun run = CoveredColumns(arc, y);
+            if (run.first < run.end)
+                std::fill(line + run.first, line + run.end,
+                          StyleColour(arc.style, arc.style.shadeGradient * (fy - arc.apexY), memo));
         }
+        // Each texel of the locked picture is written once.
+        std::memcpy(static_cast<uint8_t*>(picture->bits) + static_cast<ptrdiff_t>(y) * picture->pitch, line,
+                    (y + 1) * sizeof(uint32_t));
     }
 }
 

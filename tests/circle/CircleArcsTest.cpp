@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <vector>
 
 #include "CircleTestSupport.h"
 
@@ -332,4 +333,40 @@ TEST(CircleCoverage, FreshArcIsEmptyWhileItsLowerEdgeIsWider)
             coveredByOpen += Covers(open, static_cast<float>(x), static_cast<float>(y));
         }
     EXPECT_GT(coveredByOpen, 0);
+}
+
+TEST(CircleCoverage, CoveredColumnsAreExactlyTheCoveredTexels)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<Arc> arcs = {
+        MakeArc(10.0f, 100.0f, 0.25f, 0.25f),
+        MakeArc(-300.0f, -50.5f, 2.0f, 3.0f),      // apex left of and above the picture
+        MakeArc(900.0f, 10.0f, -0.1f, 40.0f),      // far right
+        MakeArc(0.5f, 0.5f, inf, inf),              // infinitely wide
+        MakeArc(200.0f, 511.0f, 1.0f, 1.0f),        // apex on the last row
+        MakeArc(inf, 20.0f, 1.0f, 1.0f),
+        MakeArc(5.0f, -inf, 1.0f, 1.0f),
+        MakeArc(5.0f, 3.0f, std::nanf(""), 1.0f),
+    };
+    arcs[0].lowerBend = -0.003f;  // the band closes further down
+    arcs[0].upperBend = 0.0005f;
+    DemoRandom::state = 99;
+    for (int i = 0; i < 60; ++i) {
+        Arc arc;
+        RandomArc(arc);
+        arc.apexX += DemoRandom::NextFloat() * 100.0f - 50.0f;
+        arc.apexY += DemoRandom::NextFloat() * 10.0f - 5.0f;
+        arcs.push_back(arc);
+    }
+    for (size_t i = 0; i < arcs.size(); ++i) {
+        for (uint32_t y = 0; y < PictureSize; ++y) {
+            const ColumnRun run = CoveredColumns(arcs[i], y);
+            ASSERT_LE(run.end, y + 1);
+            for (uint32_t x = 0; x <= y; ++x) {
+                const bool inRun = run.first <= x && x < run.end;
+                ASSERT_EQ(inRun, Covers(arcs[i], static_cast<float>(x), static_cast<float>(y)))
+                    << "arc " << i << " at " << x << ", " << y;
+            }
+        }
+    }
 }
