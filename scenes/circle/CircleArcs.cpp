@@ -1,5 +1,7 @@
 #include "scenes/circle/CircleArcs.h"
 
+#include <tuple>
+
 #include "app/DemoRandom.h"
 #include "demo/DemoClock.h"
 
