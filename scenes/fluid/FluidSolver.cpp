@@ -12,6 +12,13 @@ constexpr int32_t N = FluidGridSize;
 constexpr int32_t Wrap(int32_t k) { return (k + N) & (N - 1); }
 static_assert((N & (N - 1)) == 0, "wrapping by mask needs a power of two");
 
+// floor() for clamped sample positions (above -1): exact, as x + 1 is exact in double, and
+// without the branch or library call that std::floor costs on plain x86-64.
+inline int32_t Floor(float v)
+{
+    return static_cast<int32_t>(static_cast<double>(v) + 1.0) - 1;
+}
+
 }  // namespace
 
 std::unique_ptr<FluidSolver> CreateFluidSolver(int64_t stepTicks, float densityDiffusion, float viscosity)
@@ -35,14 +42,40 @@ void DestroyFluidSolver(std::unique_ptr<FluidSolver>& solver)
 void LinearSolve(float* x, const float* x0, float a, float c)
 {
     const float k = 1.0f / c;
+    const auto relax = [&](int32_t r, int32_t col) {
+        float* row = x + r * N;
+        row[col] = ((row[Wrap(col - 1)] + row[Wrap(col + 1)] + x[Wrap(r + 1) * N + col] + x[Wrap(r - 1) * N + col]) *
+                        a +
+                    x0[r * N + col]) *
+                   k;
+    };
+    // Each cell waits on its left neighbour, so one row is a single chain of dependent adds.
+    // Rows are therefore relaxed in groups, each row one column behind the row above it: a
+    // cell still sees the row above already updated and the row below not yet, exactly as in
+    // a plain row-by-row sweep, while the rows of a group run side by side. Along such a
+    // diagonal the cells of a group lie N - 1 floats apart.
+    constexpr int32_t Group = 8;
+    constexpr int32_t Diagonal = N - 1;
+    static_assert(N % Group == 0, "rows come in whole groups");
     for (int sweep = 0; sweep < 4; ++sweep)
-        for (int32_t r = 0; r < N; ++r) {
-            float* row = x + r * N;
-            const float* below = x + Wrap(r + 1) * N;
-            const float* above = x + Wrap(r - 1) * N;
-            const float* source = x0 + r * N;
-            for (int32_t col = 0; col < N; ++col)
-                row[col] = ((row[Wrap(col - 1)] + row[Wrap(col + 1)] + below[col] + above[col]) * a + source[col]) * k;
+        for (int32_t first = 0; first < N; first += Group) {
+            const bool wrapsRows = first == 0 || first + Group == N;
+            for (int32_t front = 0; front < N + Group - 1; ++front) {
+                if (!wrapsRows && front > Group && front < N - 1) {
+                    // No neighbour of the group wraps: plain offsets from the front cell.
+                    float* p = x + first * N + front;
+                    const float* q = x0 + first * N + front;
+#pragma GCC unroll 8
+                    for (int32_t g = 0; g < Group; ++g) {
+                        float* cell = p + g * Diagonal;
+                        *cell = ((cell[-1] + cell[1] + cell[N] + cell[-N]) * a + q[g * Diagonal]) * k;
+                    }
+                } else {
+                    for (int32_t g = 0; g < Group; ++g)
+                        if (front - g >= 0 && front - g < N)
+                            relax(first + g, front - g);
+                }
+            }
         }
 }
 
@@ -77,12 +110,14 @@ void Advect(float* d, const float* d0, const float* u, const float* v, float tim
             float x = static_cast<float>(c) - s * u[i];
             float y = static_cast<float>(r) - s * v[i];
             // Written so that a NaN velocity lands on the lower bound instead of an index.
-            x = x > lowest ? (x < highest ? x : highest) : lowest;
-            y = y > lowest ? (y < highest ? y : highest) : lowest;
-            const float fx0 = std::floor(x), fy0 = std::floor(y);
-            const float fx = x - fx0, fy = y - fy0;
-            const int32_t x0 = Wrap(static_cast<int32_t>(fx0)), x1 = Wrap(static_cast<int32_t>(fx0) + 1);
-            const int32_t y0 = Wrap(static_cast<int32_t>(fy0)), y1 = Wrap(static_cast<int32_t>(fy0) + 1);
+            x = x > lowest ? x : lowest;
+            x = x < highest ? x : highest;
+            y = y > lowest ? y : lowest;
+            y = y < highest ? y : highest;
+            const int32_t xFloor = Floor(x), yFloor = Floor(y);
+            const float fx = x - static_cast<float>(xFloor), fy = y - static_cast<float>(yFloor);
+            const int32_t x0 = Wrap(xFloor), x1 = Wrap(xFloor + 1);
+            const int32_t y0 = Wrap(yFloor), y1 = Wrap(yFloor + 1);
             d[i] = (d0[y1 * N + x0] * fy + d0[y0 * N + x0] * (1.0f - fy)) * (1.0f - fx) +
                    (d0[y1 * N + x1] * fy + d0[y0 * N + x1] * (1.0f - fy)) * fx;
         }

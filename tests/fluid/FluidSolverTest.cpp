@@ -181,3 +181,37 @@ TEST(FluidSolver, ProjectionReducesDivergenceAndKeepsAUniformFlow)
         ASSERT_EQ(v[i], -0.1f);
     }
 }
+
+TEST(FluidSolver, RelaxationMatchesAPlainRowByRowSweepExactly)
+{
+    // The solver relaxes rows side by side for speed; the result must stay bit for bit that of
+    // the plain sweep: cells left of and above a cell already updated, the others not yet.
+    const auto plain = [](std::vector<float>& x, const std::vector<float>& x0, float a, float c) {
+        const float k = 1.0f / c;
+        const auto at = [&](int r, int col) -> float& { return x[((r + N) % N) * N + (col + N) % N]; };
+        for (int sweep = 0; sweep < 4; ++sweep)
+            for (int r = 0; r < N; ++r)
+                for (int col = 0; col < N; ++col)
+                    at(r, col) = ((at(r, col - 1) + at(r, col + 1) + at(r + 1, col) + at(r - 1, col)) * a +
+                                  x0[r * N + col]) *
+                                 k;
+    };
+    std::vector<float> x(N * N), x0(N * N);
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) - 0.5f;
+    };
+    for (int i = 0; i < N * N; ++i) {
+        x[i] = next();
+        x0[i] = next();
+    }
+    for (float a : {7.9e-4f, 1.0f}) {
+        SCOPED_TRACE(a);
+        std::vector<float> expected = x, actual = x;
+        plain(expected, x0, a, a == 1.0f ? 6.0f : 1.0f + 6.0f * a);
+        LinearSolve(actual.data(), x0.data(), a, a == 1.0f ? 6.0f : 1.0f + 6.0f * a);
+        for (int i = 0; i < N * N; ++i)
+            ASSERT_EQ(actual[i], expected[i]) << "row " << i / N << ", column " << i % N;
+    }
+}
