@@ -54,21 +54,25 @@ void LinearSolve(float* x, const float* x0, float a, float c)
     // cell still sees the row above already updated and the row below not yet, exactly as in
     // a plain row-by-row sweep, while the rows of a group run side by side. Along such a
     // diagonal the cells of a group lie N - 1 floats apart.
-    constexpr int32_t Group = 8;
+    constexpr int32_t Group = 16;
     constexpr int32_t Diagonal = N - 1;
     static_assert(N % Group == 0, "rows come in whole groups");
     for (int sweep = 0; sweep < 4; ++sweep)
         for (int32_t first = 0; first < N; first += Group) {
-            const bool wrapsRows = first == 0 || first + Group == N;
+            int32_t above[Group], below[Group];  // neighbour rows as offsets, wrapped
+            for (int32_t g = 0; g < Group; ++g) {
+                above[g] = (Wrap(first + g - 1) - (first + g)) * N;
+                below[g] = (Wrap(first + g + 1) - (first + g)) * N;
+            }
             for (int32_t front = 0; front < N + Group - 1; ++front) {
-                if (!wrapsRows && front > Group && front < N - 1) {
-                    // No neighbour of the group wraps: plain offsets from the front cell.
+                if (front > Group && front < N - 1) {
+                    // No column of the group is at the left or right edge.
                     float* p = x + first * N + front;
                     const float* q = x0 + first * N + front;
-#pragma GCC unroll 8
+#pragma GCC unroll 16
                     for (int32_t g = 0; g < Group; ++g) {
                         float* cell = p + g * Diagonal;
-                        *cell = ((cell[-1] + cell[1] + cell[N] + cell[-N]) * a + q[g * Diagonal]) * k;
+                        *cell = ((cell[-1] + cell[1] + cell[below[g]] + cell[above[g]]) * a + q[g * Diagonal]) * k;
                     }
                 } else {
                     for (int32_t g = 0; g < Group; ++g)
