@@ -113,7 +113,8 @@ void Advect(float* d, const float* d0, const float* u, const float* v, float tim
             const int32_t i = r * N + c;
             float x = static_cast<float>(c) - s * u[i];
             float y = static_cast<float>(r) - s * v[i];
-            // Written so that a NaN velocity lands on the lower bound instead of an index.
+            // At most half a cell beyond an edge before wrapping; written so that a NaN
+            // velocity lands on the lower bound rather than on an undefined index.
             x = x > lowest ? x : lowest;
             x = x < highest ? x : highest;
             y = y > lowest ? y : lowest;

@@ -136,6 +136,7 @@ TEST(FluidSolver, FarSamplesAreClampedHalfACellBeyondTheEdge)
         {0.0f, 1e4f, float(c), 63.5f},
         {0.0f, -1e4f, float(c), 0.5f},
         {1.25f / (N * 0.05f), 0.0f, c - 1.25f, float(r)},  // in range: plain interpolation
+        {std::nanf(""), std::nanf(""), 63.5f, 63.5f},      // a broken velocity still samples the grid
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "velocity " << k.u << ", " << k.v);
