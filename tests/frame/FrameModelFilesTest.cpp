@@ -54,9 +54,9 @@ TEST(FrameModelFiles, EveryModelHasItsSkeletonAndFaces)
         size_t edges, endings, faceTriangles;
     };
     const Case cases[] = {
-        {"Tube.obj", {"Lattice_edges", "Panels"}, 1728, 576, 288},
+        {"Tube.obj", {"Lattice_edges", "Panels"}, 1200, 400, 200},
         {"CeilLines.obj", {"Grid_edges", "Coffers_edges", "Pendants_edges", "CofferFaces"}, 2701, 1438, 632},
-        {"Tower.obj", {"Truss_edges", "Helix_edges", "Spire_edges", "Floors"}, 390, 178, 10},
+        {"Tower.obj", {"Truss_edges", "Helix_edges", "Spire_edges", "Floors", "Cladding"}, 390, 178, 54},
         {"Needles.obj", {"Needles_edges", "Ground_edges", "Skins"}, 1129, 641, 165},
         {"Flower.obj", {"Petals_edges", "Stamens_edges", "Stem_edges", "PetalFaces"}, 645, 393, 512},
         {"Framework.obj", {"Sphere_edges", "Core_edges", "Struts_edges", "Glass"}, 270 + 30 + 12, 92 + 12, 20},
@@ -87,7 +87,7 @@ TEST(FrameModelFiles, ModelsAreShapedForTheirCameras)
     // The Tube camera rides a circle of radius 6 at heights within 1.5 of 0: inside the ring.
     const Bounds tube = load("Tube.obj");
     EXPECT_NEAR(tube.maxRadius, 8.2f, 0.01f);
-    EXPECT_NEAR(tube.maxY, 2.2f, 0.01f);
+    EXPECT_NEAR(tube.maxY, 2.1f, 0.15f);  // well above the camera's highest point, 1.5
     // The ceiling is above the camera at height -3.
     const Bounds ceiling = load("CeilLines.obj");
     EXPECT_GT(ceiling.minY, -2.0f);

@@ -120,7 +120,7 @@ const std::vector<std::array<double, 2>> quadUv = {{0, 0}, {1, 0}, {1, 1}, {0, 1
 // spiral bands.
 ObjWriter Tube()
 {
-    const int around = 48, section = 12;
+    const int around = 40, section = 10;
     const double major = 6.0, minor = 2.2;
     const auto at = [&](int i, int j) {
         const double phi = 2 * Pi * i / around, theta = 2 * Pi * j / section;
@@ -194,7 +194,7 @@ ObjWriter CeilLines()
 }
 
 // A twisted, tapering truss tower 8 high on the origin, with an outer helix tied to it,
-// floor plates every two units and a spire.
+// floor plates every two units, cladding panels on a diagonal pattern and a spire.
 ObjWriter Tower()
 {
     const int levels = 16;
@@ -246,6 +246,12 @@ ObjWriter Tower()
     obj.Object("Floors");
     for (int level = 0; level <= levels; level += 4)
         obj.Face({corner(level, 0), corner(level, 1), corner(level, 2), corner(level, 3)}, quadUv);
+    obj.Object("Cladding");
+    for (int level = 0; level < levels; ++level)
+        for (int k = 0; k < 4; ++k)
+            if ((level + k) % 3 == 0)
+                obj.Face({corner(level, k), corner(level, (k + 1) % 4), corner(level + 1, (k + 1) % 4), corner(level + 1, k)},
+                         quadUv);
     return obj;
 }
 
@@ -266,8 +272,8 @@ ObjWriter Needles()
         const P3 tip = foot + P3{0, height, 0};
         std::array<P3, 7> s;
         for (int i = 0; i < 3; ++i) {
-            s[i] = foot + Around(0.2, a + i * 2 * Pi / 3, 0.0);
-            s[3 + i] = foot + Around(0.12, a + i * 2 * Pi / 3 + Pi / 3, 0.35 * height);
+            s[i] = foot + Around(0.35, a + i * 2 * Pi / 3, 0.0);
+            s[3 + i] = foot + Around(0.2, a + i * 2 * Pi / 3 + Pi / 3, 0.35 * height);
         }
         s[6] = tip;
         obj.Outline({s[0], s[1], s[2]});
