@@ -1,10 +1,11 @@
 #include "scenes/frame/Frame.h"
 
-#include <cstdio>
+#include <string>
 
 #include "app/Settings.h"
 #include "demo/DemoClock.h"
 #include "platform/TextCodePage.h"
+#include "platform/Warning.h"
 #include "scenes/Matrix.h"
 #include "scenes/frame/FrameCamera.h"
 #include "scenes/frame/ObjReader.h"
@@ -142,8 +143,8 @@ void Load()
         ClearFrameModel(frameModels[index]);
         const ObjLoadState state = ReadObjFile(platform::Utf8ToUtf16(frameModelFiles[index]));
         if (!BuildFrameModel(state, frameModels[index]))
-            std::fprintf(stderr, "Warning: model \"%s\" has more than %zu edges or endings; it is not drawn\n",
-                         frameModelFiles[index], MaxFrameModelQuads);
+            platform::Warning(frameModelFiles[index], "more than " + std::to_string(MaxFrameModelQuads) +
+                                                          " edges or endings; the model is not drawn");
     }
 }
 

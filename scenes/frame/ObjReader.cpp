@@ -8,6 +8,7 @@
 
 #include "platform/DataPath.h"
 #include "platform/TextCodePage.h"
+#include "platform/Warning.h"
 
 namespace {
 
@@ -134,14 +135,14 @@ ObjLoadState ReadObjFile(const std::u16string& path)
     const std::string name = platform::Utf16ToUtf8(path);
     std::FILE* file = std::fopen(platform::DataPath(name).c_str(), "rb");
     if (!file) {
-        std::fprintf(stderr, "Warning: cannot open model \"%s\": %s\n", name.c_str(), std::strerror(errno));
+        platform::Warning(name, std::strerror(errno));
         return state;
     }
     char line[ObjLineBufferSize];
     while (std::fgets(line, sizeof line, file))
         ParseObjLine(line, state);
     if (std::ferror(file))
-        std::fprintf(stderr, "Warning: cannot read model \"%s\": %s\n", name.c_str(), std::strerror(errno));
+        platform::Warning(name, std::strerror(errno));
     std::fclose(file);
     return state;
 }

@@ -183,7 +183,7 @@ ObjWriter CeilLines()
             const double length = 0.6 + 2.2 * Hash(b, a);
             const P3 top = node(a, b), bottom = top - P3{0, length, 0};
             obj.Edge(top, bottom);
-            const double s = 0.25;
+            const double s = 0.45;
             obj.Outline({bottom + P3{s, 0, 0}, bottom + P3{0, 0, s}, bottom - P3{s, 0, 0}, bottom - P3{0, 0, s}});
         }
     obj.Object("CofferFaces");
