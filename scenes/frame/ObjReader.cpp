@@ -30,7 +30,7 @@ T EntryOrZero(const std::vector<T>& entries, long long index)
     const long long count = static_cast<long long>(entries.size());
     if (index > 0 && index <= count)
         return entries[static_cast<size_t>(index - 1)];
-    if (index < 0 && -index <= count)
+    if (index < 0 && index >= -count)
         return entries[static_cast<size_t>(count + index)];
     return T{};
 }

@@ -174,7 +174,7 @@ TEST(ObjReader, ReferencesThatNameNothingResolveToZeros)
     state.positions = {{1, 2, 3}, {4, 5, 6}};
     state.texCoords = {{0.5f, 0.25f}};
     const char* const nothing[] = {"0", "3", "-3", "7/2", "-1/-2", "x", "", "99999999999999",
-                                   "-99999999999999", "2/99999999999999"};
+                                   "-99999999999999", "2/99999999999999", "-9223372036854775808"};
     for (const char* reference : nothing) {
         SCOPED_TRACE(reference);
         const ObjResolvedRef r = ResolveFaceRef(reference, state);
