@@ -57,7 +57,7 @@ TEST(FrameModelFiles, EveryModelHasItsSkeletonAndFaces)
         {"Tube.obj", {"Lattice_edges", "Panels"}, 1200, 400, 200},
         {"CeilLines.obj", {"Grid_edges", "Coffers_edges", "Pendants_edges", "CofferFaces"}, 2701, 1438, 632},
         {"Tower.obj", {"Truss_edges", "Helix_edges", "Spire_edges", "Floors", "Cladding"}, 390, 178, 54},
-        {"Needles.obj", {"Needles_edges", "Ground_edges", "Skins"}, 1129, 641, 165},
+        {"Needles.obj", {"Needles_edges", "Ground_edges", "Skins"}, 814, 494, 102},
         {"Flower.obj", {"Petals_edges", "Stamens_edges", "Stem_edges", "PetalFaces"}, 645, 393, 512},
         {"Framework.obj", {"Sphere_edges", "Core_edges", "Struts_edges", "Glass"}, 270 + 30 + 12, 92 + 12, 20},
     };

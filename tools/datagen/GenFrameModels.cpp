@@ -259,13 +259,13 @@ ObjWriter Tower()
 // of rings and spokes. Each needle is a slim three-sided spike with a waist.
 ObjWriter Needles()
 {
-    const int count = 55;
+    const int count = 34;
     const double golden = Pi * (3.0 - std::sqrt(5.0));
     ObjWriter obj;
     std::vector<std::array<P3, 7>> spikes;
     obj.Object("Needles_edges");
     for (int k = 1; k <= count; ++k) {
-        const double r = 0.8 * std::sqrt(double(k));
+        const double r = std::sqrt(double(k));
         const double a = k * golden;
         const double height = 10.2 - 0.85 * r + 0.6 * std::sin(k * 1.7);
         const P3 foot = Around(r, a, 0.0);
