@@ -122,19 +122,15 @@ TEST_F(FrameDraw, EveryVariantShowsItsGradientAndItsEdges)
         if (folder)
             platform::WritePng(std::string(folder) + "/frame_variant" + std::to_string(variant) + ".png", Width, Height, rgb);
 
-        // Every pixel was drawn (nothing of the black clear is left), and the picture holds
-        // both the background's colours and clearly different ones: the structure.
-        const Rgb lowest = Gradient(-1.0f), level = Gradient(0.0f), highest = Gradient(1.0f);
+        // The picture holds both the background's colours and clearly different ones: the structure.
         size_t onGradient = 0, structure = 0;
         for (uint32_t y = 0; y < Height; ++y)
             for (uint32_t x = 0; x < Width; ++x) {
                 const Rgb p = Pixel(rgb, x, y);
-                const int nearest = std::min({Distance(p, lowest), Distance(p, level), Distance(p, highest)});
                 bool between = false;
                 for (float s = -1.0f; s <= 1.0f && !between; s += 1.0f / 64.0f)
                     between = Distance(p, Gradient(s)) <= 6;
                 (between ? onGradient : structure) += 1;
-                (void)nearest;
             }
         const size_t total = size_t(Width) * Height;
         EXPECT_GT(onGradient, total / 20) << "background";
