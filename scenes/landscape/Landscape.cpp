@@ -19,8 +19,6 @@ constexpr const char* BackgroundFiles[4] = {
     "Data/Landscape/Bkg_Purple.dds",
 };
 
-// The layout of the atlas table, used when the atlas file is missing so the world still moves.
-constexpr float NominalAtlasWidth = 1024.0f;
 
 std::unique_ptr<gfx::Texture> backgrounds[4];
 std::unique_ptr<gfx::Texture> atlas;
@@ -126,8 +124,9 @@ void Load()
 
     // Half a texel keeps the band's top and bottom rows from reading the next tile's edge.
     backgroundInset = backgrounds[0] ? (1.0f / static_cast<float>(backgrounds[0]->GetLevelDesc(0).height)) * 0.5f : 0.0f;
+    // Without the atlas file the layout of the table still moves the world (in black).
     const float atlasWidth = atlas ? static_cast<float>(atlas->GetLevelDesc(0).width) : 0.0f;
-    ComputeAtlasCoordinates(atlasWidth > 0.0f ? atlasWidth : NominalAtlasWidth);
+    ComputeAtlasCoordinates(atlasWidth > 0.0f ? atlasWidth : static_cast<float>(AtlasSize));
     EnsureQuadIndices(64);
     BuildKindEntries();
 }

@@ -1,27 +1,18 @@
 #pragma once
-// The Landscape scene's world: atlas table, sprite layers, their generation and scrolling.
+// The Landscape scene's world: sprite layers, their generation and scrolling.
 // No graphics here, so the whole motion can be checked without a device.
 //
 // World units: x runs right from the screen's left edge (0) to viewWidth; y runs up from the
 // band's bottom (0) to its top (1). One unit is unitHeight pixels.
-#include <cstdint>
+#include "scenes/landscape/LandscapeAtlas.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
 namespace Landscape {
 
-struct AtlasEntry {
-    int32_t left, top, right, bottom;  // pixel edges in the atlas image
-    int32_t kind;                      // 0 .. 7, see kindEntries
-    float uLeft = 0.0f, vTop = 0.0f, uRight = 0.0f, vBottom = 0.0f;  // set by Load
-};
-static_assert(sizeof(AtlasEntry) == 36);
-
-constexpr int AtlasEntryCount = 41;
-constexpr int KindCount = 8;
-
-extern AtlasEntry atlasEntries[AtlasEntryCount];
 // Entry indices of each kind, ascending: 0 ground strips, 1 hanging strips, 2 trees,
 // 3 rocks and houses, 4 small plants, 5 tall thin things, 6 floaters, 7 small high floaters.
 extern std::vector<int> kindEntries[KindCount];
