@@ -543,7 +543,8 @@ void Cloud(Canvas& c, Rng& rng)
     for (int i = 0; i < 9; ++i) {
         const float x = Lerp(w * 0.2f, w * 0.8f, static_cast<float>(i) / 8.0f);
         const float r = (0.18f + 0.2f * std::sin(Pi * static_cast<float>(i) / 8.0f)) * h * rng.Range(0.8f, 1.2f);
-        FillCircle(puff, {x, h * 0.66f - r * 0.6f}, std::min(r, h * 0.5f - Pad), white);
+        const float fit = std::min(r, (h * 0.66f - Pad) / 1.6f);
+        FillCircle(puff, {x, h * 0.66f - fit * 0.6f}, fit, white);
     }
     for (uint32_t y = 0; y < c.Height(); ++y)
         for (uint32_t x = 0; x < c.Width(); ++x) {
@@ -605,6 +606,21 @@ void DrawEntry(Canvas& c, Rng& rng, int index)
     }
 }
 
+// Shapes that run over the pad (stems' round ends, wide crowns) are cut back, so a clear
+// border always separates neighbouring sprites. Ground strips join their neighbours and the
+// band's floor, so only their top is cleared.
+void ClearBorder(Canvas& c, bool sidesAndBottom)
+{
+    constexpr uint32_t Border = 2;
+    for (uint32_t y = 0; y < c.Height(); ++y)
+        for (uint32_t x = 0; x < c.Width(); ++x) {
+            const bool top = y < Border;
+            const bool other = x < Border || x + Border >= c.Width() || y + Border >= c.Height();
+            if (top || (sidesAndBottom && other))
+                c.Clear(x, y);
+        }
+}
+
 Image MakeAtlas()
 {
     Image atlas(Landscape::AtlasSize, Landscape::AtlasSize, 0);
@@ -613,6 +629,7 @@ Image MakeAtlas()
         Canvas canvas(static_cast<uint32_t>(e.right - e.left), static_cast<uint32_t>(e.bottom - e.top));
         Rng rng{0x1A2B3C4Du + static_cast<uint32_t>(i) * 7919u};
         DrawEntry(canvas, rng, i);
+        ClearBorder(canvas, e.kind != 0);
         Blit(canvas, atlas, static_cast<uint32_t>(e.left), static_cast<uint32_t>(e.top), true);
     }
     return atlas;

@@ -17,6 +17,11 @@ void Canvas::Blend(uint32_t x, uint32_t y, const Colour& colour, float coverage)
     p.a = a + p.a * (1.0f - a);
 }
 
+void Canvas::Clear(uint32_t x, uint32_t y)
+{
+    pixels[size_t(y) * width + x] = Pixel{0, 0, 0, 0};
+}
+
 uint32_t Canvas::Texel(uint32_t x, uint32_t y, bool premultiplied) const
 {
     const Pixel& p = pixels[size_t(y) * width + x];

@@ -23,6 +23,7 @@ public:
     uint32_t Height() const { return height; }
     // Paints `colour` over pixel (x, y), `coverage` of it (0 .. 1).
     void Blend(uint32_t x, uint32_t y, const Colour& colour, float coverage);
+    void Clear(uint32_t x, uint32_t y);  // back to transparent
     // Texels as 0xAARRGGBB, premultiplied or straight alpha.
     uint32_t Texel(uint32_t x, uint32_t y, bool premultiplied) const;
     Image ToImage(bool premultiplied) const;
