@@ -86,7 +86,8 @@ TEST(LandscapeData, AtlasSpritesStayInsideTheirRectangles)
                 for (int c = 0; c < 3; ++c)
                     ASSERT_LE(Channel(t, c), Channel(t, 3)) << "entry at " << e.left << "," << e.top;
             }
-        EXPECT_GT(opaque, (e.right - e.left) * (e.bottom - e.top) / 30)  // lamp posts are thin << "entry at " << e.left << "," << e.top;
+        // Not empty; lamp posts are thin.
+        EXPECT_GT(opaque, (e.right - e.left) * (e.bottom - e.top) / 30) << "entry at " << e.left << "," << e.top;
         // A clear border against mip bleeding; ground strips only along the top, as their sides
         // and bottom join their neighbours and the band's floor.
         for (int x = e.left; x < e.right; ++x) {
