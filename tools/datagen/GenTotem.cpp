@@ -43,11 +43,6 @@ struct Canvas {
         if (d < 0.0f)
             ink = {sel, shade, 1.0f};
     }
-    void Cut(float d)
-    {
-        if (d < 0.0f)
-            ink = {};
-    }
 };
 
 using Motif = std::function<void(Canvas&)>;
@@ -137,8 +132,7 @@ void Teeth(Canvas& c, int count)
     int i;
     const Vec2 q = InBand(c, count, i);
     const float period = c.h / count;
-    const Canvas band{q, c.w, period, c.outline, c.ink};
-    Canvas inner = band;
+    Canvas inner{q, c.w, period, c.outline, c.ink};
     inner.Fill(SdTriangle(q, {2.5f, 1.0f}, {c.w - 2.5f, 1.0f}, {c.w / 2, period * 0.9f}), 1.0f, 1.0f);
     inner.FillFlat(SdCircle(q, {c.w / 2, period * 0.3f}, c.w * 0.12f), 0.0f, 1.0f);
     if (std::fabs(c.p.x - c.w / 2) < c.w / 2 - 1.0f)
@@ -230,9 +224,9 @@ void Quartered(Canvas& c)
     const float r = std::min(c.w, c.h) / 2 - 0.5f;
     const float sel = ((c.p.x < centre.x) != (c.p.y < centre.y)) ? 1.0f : 0.0f;
     c.Fill(SdCircle(c.p, centre, r), sel, 1.0f);
-    c.FillFlat(std::min(std::fabs(c.p.x - centre.x), std::fabs(c.p.y - centre.y)) - c.outline * 0.5f, 0.0f, 0.0f);
+    if (SdCircle(c.p, centre, r) < 0)
+        c.FillFlat(std::min(std::fabs(c.p.x - centre.x), std::fabs(c.p.y - centre.y)) - c.outline * 0.5f, 0.0f, 0.0f);
     c.Fill(SdCircle(c.p, centre, r * 0.3f), 1.0f - sel, 1.0f);
-    c.Cut(-1e9f * (c.ink.alpha > 0 && SdCircle(c.p, centre, r) > 0 ? 1.0f : -1.0f));
 }
 
 void Feather(Canvas& c)
@@ -329,8 +323,9 @@ void Rosette(Canvas& c, int petals)
         const Vec2 q = Rotate(c.p, centre, -a);
         c.Fill(SdEllipse(q, {centre.x + r * 0.55f, centre.y}, {r * 0.45f, r * 0.2f}), static_cast<float>(i & 1), 1.0f);
     }
-    Rings(c, 3);
-    c.Cut(SdCircle(c.p, centre, r * 0.4f) > 0 && c.ink.alpha > 0 && false ? -1.0f : 1.0f);
+    const float inner = r * 0.4f;
+    for (int i = 0; i < 3; ++i)
+        c.Fill(SdCircle(c.p, centre, inner * (3 - i) / 3), static_cast<float>(i & 1), 1.0f - 0.1f * i);
 }
 
 void Spiral(Canvas& c)
