@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace gfx {
 
 namespace {
-
-constexpr size_t StreamAlignment = 16;
 
 struct AttributeLayout {
     GLint positionSize;
@@ -83,31 +82,56 @@ void Enable(GLenum capability, bool on)
 
 }  // namespace
 
-StreamBuffer::StreamBuffer()
+void StreamBuffer::Allocate(size_t segmentSize)
 {
+    segmentSize_ = segmentSize;
+    const GLbitfield flags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
     glCreateBuffers(1, &buffer_);
+    glNamedBufferStorage(buffer_, GLsizeiptr(segmentSize * SegmentCount), nullptr, flags);
+    mapped_ = static_cast<uint8_t*>(glMapNamedBufferRange(buffer_, 0, GLsizeiptr(segmentSize * SegmentCount), flags));
+    segment_ = 0;
+    offset_ = 0;
+}
+
+void StreamBuffer::Release()
+{
+    for (GLsync& fence : fences_) {
+        if (fence)
+            glDeleteSync(fence);
+        fence = nullptr;
+    }
+    glUnmapNamedBuffer(buffer_);
+    glDeleteBuffers(1, &buffer_);  // draws still reading it keep it alive inside the driver
 }
 
 StreamBuffer::~StreamBuffer()
 {
-    glDeleteBuffers(1, &buffer_);
+    Release();
 }
 
-size_t StreamBuffer::Write(const void* data, size_t bytes)
+size_t StreamBuffer::Write(const void* data, size_t bytes, size_t alignment)
 {
-    offset_ = (offset_ + StreamAlignment - 1) / StreamAlignment * StreamAlignment;
-    if (offset_ + bytes > capacity_) {
-        // Orphan: the driver hands out fresh storage while draws in flight keep the old one.
-        size_t capacity = std::max<size_t>(capacity_, 1 << 20);
-        while (capacity < bytes)
-            capacity *= 2;
-        capacity_ = capacity;
-        glNamedBufferData(buffer_, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
-        offset_ = 0;
+    if (bytes + alignment > segmentSize_) {
+        size_t size = segmentSize_;
+        while (size < bytes + alignment)
+            size *= 2;
+        Release();
+        Allocate(size);
     }
-    const size_t at = offset_;
-    glNamedBufferSubData(buffer_, GLintptr(at), GLsizeiptr(bytes), data);
-    offset_ += bytes;
+    size_t at = (offset_ + alignment - 1) / alignment * alignment;
+    if (at + bytes > (segment_ + 1) * segmentSize_) {
+        fences_[segment_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        segment_ = (segment_ + 1) % SegmentCount;
+        if (GLsync& fence = fences_[segment_]) {
+            while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+            }
+            glDeleteSync(fence);
+            fence = nullptr;
+        }
+        at = (segment_ * segmentSize_ + alignment - 1) / alignment * alignment;
+    }
+    std::memcpy(mapped_ + at, data, bytes);
+    offset_ = at + bytes;
     return at;
 }
 
@@ -150,7 +174,6 @@ GlDevice::GlDevice(platform::MainWindow& window)
             glVertexArrayAttribFormat(vao, 1, layout.texCoordSize, GL_FLOAT, GL_FALSE, layout.texCoordOffset);
             glVertexArrayAttribBinding(vao, 1, 0);
         }
-        glVertexArrayElementBuffer(vao, indexStream_.Name());
     }
 
     // Direct3D's defaults.
@@ -184,7 +207,9 @@ void GlDevice::Present()
     SDL_Window* window = window_.Handle();
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
-    if (windowWidth > 0 && windowHeight > 0) {
+    // A hidden window (capture) shows nothing, so the copy would be wasted: a large part of a frame.
+    const bool visible = !(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN);
+    if (visible && windowWidth > 0 && windowHeight > 0) {
         // Scale to the window with the aspect kept; bars stay black.
         const double scale = std::min(double(windowWidth) / width_, double(windowHeight) / height_);
         const GLint w = GLint(std::lround(width_ * scale)), h = GLint(std::lround(height_ * scale));
@@ -308,14 +333,25 @@ void GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const uint16_t*
     glBindVertexArray(vao);
     // Indexed draws copy only the vertices they use, from minIndex on.
     const uint8_t* first = static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride;
-    const size_t at = vertexStream_.Write(first, size_t(vertexCount) * stride);
-    glVertexArrayVertexBuffer(vao, 0, vertexStream_.Name(), GLintptr(at), GLsizei(stride));
+    // Vertices start on a whole vertex of the ring, so the binding's offset stays 0 and only the
+    // first vertex changes from draw to draw.
+    const size_t at = vertexStream_.Write(first, size_t(vertexCount) * stride, stride);
+    const GLint firstVertex = GLint(at / stride);
+    if (boundVertexBuffer_[size_t(vertexFormat_)] != vertexStream_.Name() || boundStride_[size_t(vertexFormat_)] != stride) {
+        glVertexArrayVertexBuffer(vao, 0, vertexStream_.Name(), 0, GLsizei(stride));
+        boundVertexBuffer_[size_t(vertexFormat_)] = vertexStream_.Name();
+        boundStride_[size_t(vertexFormat_)] = stride;
+    }
     if (indices) {
-        const size_t indexAt = indexStream_.Write(indices, size_t(shape.vertices) * sizeof(uint16_t));
+        const size_t indexAt = indexStream_.Write(indices, size_t(shape.vertices) * sizeof(uint16_t), sizeof(uint16_t));
+        if (boundIndexBuffer_[size_t(vertexFormat_)] != indexStream_.Name()) {
+            glVertexArrayElementBuffer(vao, indexStream_.Name());
+            boundIndexBuffer_[size_t(vertexFormat_)] = indexStream_.Name();
+        }
         glDrawElementsBaseVertex(shape.mode, GLsizei(shape.vertices), GL_UNSIGNED_SHORT,
-                                 reinterpret_cast<const void*>(indexAt), -GLint(minIndex));
+                                 reinterpret_cast<const void*>(indexAt), firstVertex - GLint(minIndex));
     } else {
-        glDrawArrays(shape.mode, 0, GLsizei(shape.vertices));
+        glDrawArrays(shape.mode, firstVertex, GLsizei(shape.vertices));
     }
 }
 

@@ -13,20 +13,29 @@ namespace gfx {
 constexpr uint32_t RenderStateCount = uint32_t(RenderState::BlendOp) + 1;
 using RenderStates = std::array<uint32_t, RenderStateCount>;
 
-// Vertex or index data copied from CPU memory for one draw. Writes run through the buffer and
-// orphan it when they reach its end, so the driver never waits for a draw still in flight.
+// Vertex or index data copied from CPU memory for one draw: a persistently mapped ring of
+// segments. Leaving a segment fences it; coming back round waits for that fence, so data a draw
+// still reads is never overwritten and the driver never has to copy the buffer behind our back.
 class StreamBuffer {
 public:
-    StreamBuffer();
+    StreamBuffer() { Allocate(size_t(1) << 20); }
     ~StreamBuffer();
+    // Changes only when a draw larger than a segment makes the ring grow.
     GLuint Name() const { return buffer_; }
-    // The offset where `bytes` now start.
-    size_t Write(const void* data, size_t bytes);
+    // The offset where `bytes` now start, a multiple of `alignment`.
+    size_t Write(const void* data, size_t bytes, size_t alignment);
 
 private:
+    static constexpr size_t SegmentCount = 4;
+    void Allocate(size_t segmentSize);
+    void Release();
+
     GLuint buffer_ = 0;
-    size_t capacity_ = 0;
-    size_t offset_ = 0;
+    uint8_t* mapped_ = nullptr;
+    size_t segmentSize_ = 0;
+    size_t segment_ = 0;
+    size_t offset_ = 0;  // within the whole buffer
+    std::array<GLsync, SegmentCount> fences_{};
 };
 
 class GlDevice final : public Device {
@@ -45,6 +54,7 @@ public:
                                            Format format) override;
     void SetRenderState(RenderState state, uint32_t value) override;
     void SetFVF(VertexFormat format) override { vertexFormat_ = format; }
+    VertexFormat GetFVF() const { return vertexFormat_; }
     void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                          uint32_t stride) override;
     void DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
@@ -79,7 +89,10 @@ private:
     GLuint targetBlock_ = 0;  // uniform buffer with the current target's size
     GLuint blackTexture_ = 0;
     GLuint program_ = 0;
-    std::array<GLuint, 4> vertexArrays_{};  // one per VertexFormat
+    std::array<GLuint, 4> vertexArrays_{};  // one per VertexFormat, with what each has bound
+    std::array<GLuint, 4> boundVertexBuffer_{};
+    std::array<uint32_t, 4> boundStride_{};
+    std::array<GLuint, 4> boundIndexBuffer_{};
     StreamBuffer vertexStream_;
     StreamBuffer indexStream_;
     VertexFormat vertexFormat_ = VertexFormat::XyzTex1;

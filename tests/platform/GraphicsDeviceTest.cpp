@@ -234,9 +234,26 @@ TEST_F(DeviceTest, IndexedDrawUsesVerticesFromMinIndexOn)
     EXPECT_EQ(Pixel(rgb, 8, 8), (Rgb{0, 0, 0}));
 }
 
-TEST_F(DeviceTest, DrawLargerThanTheStreamBufferAndManySmallDrawsStillLand)
+TEST_F(DeviceTest, StreamedVerticesSurviveWrapAroundAndGrowth)
 {
-    // 60000 degenerate triangles (over 4 MB of vertices) and a real one at the end.
+    // Enough one-pixel quads to run round the vertex ring several times (each lands in place),
+    // including strides that do not divide the ring's segments.
+    SetColour(8 / 255.0f, 0, 0);
+    WithPass("AddWithoutCulling", [&] {
+        for (int i = 0; i < 60000; ++i) {
+            const float x = float(i % Width), y = float(i / Width % Height);
+            Quad(x - 0.5f, y - 0.5f, x + 0.5f, y + 0.5f);
+        }
+    });
+    // 60000 draws over 3072 pixels: each pixel got 19 or 20 of them.
+    auto rgb = ReadBack();
+    for (uint32_t p = 0; p < Width * Height; ++p) {
+        const int expected = 8 * (60000 / (Width * Height) + (p < 60000 % (Width * Height) ? 1 : 0));
+        ASSERT_EQ(rgb[p * 3], expected) << p;
+    }
+
+    // One draw larger than the whole ring: 60000 degenerate triangles, then a real one.
+    device->Clear(gfx::ClearTarget, 0xFF000000, 1.0f, 0);
     std::vector<VertexT> big(60000 * 3, VertexT{0, 0, 0, 1, 0, 0});
     big[big.size() - 3] = {-0.5f, -0.5f, 0, 1, 0, 0};
     big[big.size() - 2] = {Width - 0.5f, -0.5f, 0, 1, 0, 0};
@@ -246,23 +263,9 @@ TEST_F(DeviceTest, DrawLargerThanTheStreamBufferAndManySmallDrawsStillLand)
         device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
         device->DrawPrimitiveUP(PrimitiveType::TriangleList, 60000, big.data(), sizeof(VertexT));
     });
-    EXPECT_EQ(Pixel(ReadBack(), 1, 1), (Rgb{255, 0, 0}));
-
-    // Enough one-pixel quads to run through the buffer several times: each lands where it should.
-    device->Clear(gfx::ClearTarget, 0xFF000000, 1.0f, 0);
-    SetColour(16 / 255.0f, 0, 0);
-    WithPass("AddWithoutCulling", [&] {
-        for (int i = 0; i < 60000; ++i) {
-            const float x = float(i % Width), y = float(i / Width % Height);
-            Quad(x - 0.5f, y - 0.5f, x + 0.5f, y + 0.5f);
-        }
-    });
-    // 60000 draws over 3072 pixels: each pixel got 19 or 20 of them.
-    const auto rgb = ReadBack();
-    for (uint32_t p = 0; p < Width * Height; ++p) {
-        const int expected = 16 * (60000 / (Width * Height) + (p < 60000 % (Width * Height) ? 1 : 0));
-        ASSERT_EQ(rgb[p * 3], std::min(expected, 255)) << p;
-    }
+    rgb = ReadBack();
+    EXPECT_EQ(Pixel(rgb, 1, 1), (Rgb{255, 0, 0}));
+    EXPECT_EQ(Pixel(rgb, Width - 2, Height - 2), (Rgb{0, 0, 0}));
 }
 
 TEST_F(DeviceTest, ClearWritesDepthEvenWhenDepthWritesAreOff)

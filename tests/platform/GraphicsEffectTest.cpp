@@ -1,0 +1,206 @@
+#include "platform/EffectFile.h"
+#include "tests/platform/GraphicsFixture.h"
+
+namespace testgfx {
+namespace {
+
+class EffectTest : public GraphicsTest {
+protected:
+    // Loads an effect file made of `text`, returning it and what went to stderr.
+    static std::unique_ptr<gfx::Effect> Load(const std::string& name, const std::string& text, std::string& err)
+    {
+        const std::string path = TempFile(name, text);
+        testing::internal::CaptureStderr();
+        auto loaded = gfx::CreateEffectFromFile(*device, path);
+        err = testing::internal::GetCapturedStderr();
+        return loaded;
+    }
+};
+
+TEST_F(EffectTest, BrokenOrMissingEffectIsAbsentWithOneWarning)
+{
+    const std::string brokenShader = R"(
+Technique = Broken {
+    VertexShader = "void main() { gl_Position = PretransformedToClip(inPosition); }";
+    PixelShader = "out vec4 outColor; void main() { outColor = undeclaredThing; }";
+};)";
+    const std::string badLink = R"(
+Technique = NoMain {
+    VertexShader = "void notMain() {}";
+    PixelShader = "out vec4 outColor; void main() { outColor = vec4(1.0); }";
+};)";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* mention;  // in the warning
+    };
+    const Case cases[] = {
+        {"Broken.fo", brokenShader, "undeclaredThing"},
+        {"NoMain.fo", badLink, "NoMain"},
+        {"Syntax.fo", "Technique = { VertexShader = \"x\" ", "line 1"},
+        {"Empty.fo", "", "no technique"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string err;
+        EXPECT_EQ(Load(c.name, c.text, err), nullptr);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(c.name), std::string::npos) << err;
+        EXPECT_NE(err.find(c.mention), std::string::npos) << err;
+    }
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(gfx::CreateEffectFromFile(*device, "Data/NoSuchEffect.fo"), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("Data/NoSuchEffect.fo"), std::string::npos) << err;
+}
+
+TEST_F(EffectTest, TechniquesAndParametersByName)
+{
+    EXPECT_FALSE(effect->SetTechnique("NoSuchTechnique"));
+    // Unknown names and values of the wrong kind are ignored.
+    effect->SetVector("g_Nothing", {1, 2, 3, 4});
+    effect->SetMatrix("g_Colour", gfx::Matrix{});
+    effect->SetTexture("g_Colour", nullptr);
+    effect->SetFloat("g_Nothing", 1.0f);
+
+    // A value set before choosing the technique reaches it.
+    SetColour(0, 0, 1);
+    WithPass("Solid", [&] { Quad(-0.5f, -0.5f, 3.5f, 3.5f); });
+    EXPECT_EQ(Pixel(ReadBack(), 1, 1), (Rgb{0, 0, 255}));
+}
+
+TEST_F(EffectTest, PassStatesApplyOverDeviceStatesAndEndRestoresThem)
+{
+    // The technique blends additively; after End the device's own state (no blending) is back.
+    SetColour(64 / 255.0f, 0, 0);
+    WithPass("AddWithoutCulling", [&] {
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f);
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f);
+    });
+    EXPECT_EQ(Pixel(ReadBack(), 1, 1), (Rgb{128, 0, 0}));
+    WithPass("Solid", [&] {
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f);
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f);
+    });
+    EXPECT_EQ(Pixel(ReadBack(), 1, 1), (Rgb{64, 0, 0}));
+
+    // A device state the technique leaves alone stays in force inside the pass.
+    device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
+    device->SetRenderState(gfx::RenderState::SrcBlend, gfx::BlendOne);
+    device->SetRenderState(gfx::RenderState::DestBlend, gfx::BlendOne);
+    WithPass("Solid", [&] { Quad(-0.5f, -0.5f, 3.5f, 3.5f); });
+    EXPECT_EQ(Pixel(ReadBack(), 1, 1), (Rgb{128, 0, 0}));
+}
+
+TEST_F(EffectTest, SamplerBlocksSetFilteringAndAddressing)
+{
+    const std::string text = R"(
+Shared = "uniform sampler2D g_Wrapped; uniform sampler2D g_Clamped; uniform sampler2D g_Smooth; uniform int g_Which;";
+Technique = Show {
+    VertexShader = "out vec2 uv; void main() { uv = inTexCoord.xy; gl_Position = PretransformedToClip(inPosition); }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() {
+        outColor = g_Which == 0 ? texture(g_Wrapped, uv) : g_Which == 1 ? texture(g_Clamped, uv) : texture(g_Smooth, uv); }";
+    CullMode = None;
+};
+Sampler = g_Wrapped { Filter = Point; AddressU = Wrap; AddressV = Wrap; };
+Sampler = g_Clamped { Filter = Point; AddressU = Clamp; AddressV = Clamp; };
+Sampler = g_Smooth { Filter = Linear; AddressU = Clamp; AddressV = Clamp; };
+)";
+    std::string err;
+    auto samplers = Load("Samplers.fo", text, err);
+    ASSERT_NE(samplers, nullptr) << err;
+    // 2x1: black on the left, white on the right.
+    auto texture = device->CreateTexture(2, 1, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
+    gfx::LockedRect locked;
+    ASSERT_TRUE(texture->LockRect(0, locked, 0));
+    static_cast<uint32_t*>(locked.bits)[0] = 0xFF000000;
+    static_cast<uint32_t*>(locked.bits)[1] = 0xFFFFFFFF;
+    texture->UnlockRect(0);
+    for (const char* name : {"g_Wrapped", "g_Clamped", "g_Smooth"})
+        samplers->SetTexture(name, texture.get());
+
+    // One pixel sampled at u = 1.125: wrapping gives the left texel, clamping the right one.
+    // Sampling between the texels (u = 0.5) blends only with linear filtering.
+    const float us[3] = {1.125f, 1.125f, 0.5f};
+    const uint8_t expected[3] = {0, 255, 128};
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        samplers->SetFloat("g_Which", float(which));
+        uint32_t passes = 0;
+        samplers->Begin(&passes, 0);
+        samplers->BeginPass(0);
+        const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, us[which], 0.5f}, {0.5f, -0.5f, 0, 1, us[which], 0.5f},
+                              {-0.5f, 0.5f, 0, 1, us[which], 0.5f},  {0.5f, 0.5f, 0, 1, us[which], 0.5f}};
+        device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, v, sizeof(VertexT));
+        samplers->EndPass();
+        samplers->End();
+        EXPECT_NEAR(Pixel(ReadBack(), 0, 0).r, expected[which], 2);
+    }
+}
+
+TEST(EffectFile, ReadsTechniquesStatesAndSamplers)
+{
+    gfx::EffectDesc desc;
+    std::string reason;
+    ASSERT_TRUE(gfx::ParseEffectFile(R"(// a comment
+Shared = "uniform vec4 g_A;\nuniform vec4 g_B; /* inside a string */";
+Technique = First { VertexShader = "v1"; PixelShader = "p1"; };
+Technique = Second {
+    VertexShader = "v2"; PixelShader = "p2";
+    ZEnable = false; ZWriteEnable = true; CullMode = CW;
+    AlphaBlendEnable = true; BlendOp = RevSubtract; SrcBlend = DestColor; DestBlend = InvSrcAlpha;
+};
+/* a block
+   comment */
+Sampler = g_T { Filter = Linear; MipFilter = Point; AddressU = Mirror; AddressV = Clamp; };
+)", desc, reason)) << reason;
+    EXPECT_EQ(desc.shared, "uniform vec4 g_A;\nuniform vec4 g_B; /* inside a string */\n");
+    ASSERT_EQ(desc.techniques.size(), 2u);
+    EXPECT_EQ(desc.techniques[0].name, "First");
+    EXPECT_EQ(desc.techniques[1].vertexShader, "v2");
+    const std::vector<std::pair<gfx::RenderState, uint32_t>> states = {
+        {gfx::RenderState::ZEnable, 0},
+        {gfx::RenderState::ZWriteEnable, 1},
+        {gfx::RenderState::CullMode, gfx::CullCW},
+        {gfx::RenderState::AlphaBlendEnable, 1},
+        {gfx::RenderState::BlendOp, gfx::BlendOpRevSubtract},
+        {gfx::RenderState::SrcBlend, gfx::BlendDestColor},
+        {gfx::RenderState::DestBlend, gfx::BlendInvSrcAlpha},
+    };
+    EXPECT_EQ(desc.techniques[1].states, states);
+    ASSERT_EQ(desc.samplers.size(), 1u);
+    EXPECT_EQ(desc.samplers[0].name, "g_T");
+    EXPECT_EQ(desc.samplers[0].filter, gfx::SamplerFilter::Linear);
+    EXPECT_EQ(desc.samplers[0].mipFilter, gfx::SamplerFilter::Point);
+    EXPECT_EQ(desc.samplers[0].addressU, gfx::SamplerAddress::Mirror);
+    EXPECT_EQ(desc.samplers[0].addressV, gfx::SamplerAddress::Clamp);
+}
+
+TEST(EffectFile, RefusesMalformedFilesWithAReason)
+{
+    const char* const cases[] = {
+        "",                                                                         // no technique
+        "Technique = T { VertexShader = \"v\"; };",                                 // no pixel shader
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; ZEnable = maybe; };",
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; Fog = true; };",
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Sampler = s { Filter = Cubic; };",
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Unknown = 1;",
+        "Technique = T { VertexShader = \"v; PixelShader = \"p\"; };",              // unfinished string
+        "Technique = T { VertexShader = \"v\" PixelShader = \"p\"; };",             // missing separator
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\";",               // unclosed block
+        "/* never closed",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        gfx::EffectDesc desc;
+        std::string reason;
+        EXPECT_FALSE(gfx::ParseEffectFile(text, desc, reason));
+        EXPECT_FALSE(reason.empty());
+    }
+}
+
+}  // namespace
+}  // namespace testgfx
