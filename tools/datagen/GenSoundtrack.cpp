@@ -157,7 +157,6 @@ void ComposeHarmony(Score& score)
     for (int i = 0; i < 3; ++i)
         score.pads.push_back(Pitched(FinalBeat, 2.0, Am.voice[i], 0.7f, 0.6f));
     score.pads.push_back(Pitched(FinalBeat, 2.0, Am.voice[0] - 12, 0.5f, 0.6f));
-    score.bass.push_back(Pitched(FinalBeat, 1.5, Am.bass + 12, 0.8f, 0.3f));
 
     for (double b = 0; b < FinalBeat; b += 0.25) {
         const int beat = static_cast<int>(b);
@@ -305,6 +304,8 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
+        const std::string path = std::string(argv[1]) + "/DP by Dorv.ogg";
+        MakeParentFolders(path);  // before the rendering, so a bad folder fails at once
         Score score;
         ComposeDrums(score);
         ComposeHarmony(score);
@@ -315,8 +316,6 @@ int main(int argc, char** argv)
         options.quality = 0.5f;
         options.serialNumber = 0x5A4F5256;
         options.tags = {{"TITLE", "DP"}, {"ARTIST", "Dorv"}};
-        const std::string path = std::string(argv[1]) + "/DP by Dorv.ogg";
-        MakeParentFolders(path);
         WriteOggVorbis(path, track, options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "GenSoundtrack: %s\n", error.what());

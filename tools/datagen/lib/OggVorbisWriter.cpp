@@ -138,7 +138,7 @@ void Encode(const std::string& path, const StereoBuffer& audio, const OggVorbisO
 
 void WriteOggVorbis(const std::string& path, const StereoBuffer& audio, const OggVorbisOptions& options)
 {
-    const std::string partial = path + ".partial";
+    const std::string partial = path + ".tmp";
     try {
         Encode(partial, audio, options);
     } catch (...) {
