@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 #include <vector>
+#include <chrono>
 
 #include "tools/datagen/lib/AudioBuffer.h"
 #include "tools/datagen/lib/DdsWriter.h"
@@ -148,7 +149,7 @@ void ComposeHarmony(Score& score)
         const Chord& chord = ChordAt(b);
         // Pads open up as the show goes on and shine brightest at the climax.
         const float tone = b < 32 ? 0.15f + 0.3f * b / 32.0f : In(b, 192, 208) || b >= 256 ? 0.75f : 0.5f;
-        const float level = b < 32 ? 0.7f : 0.55f;
+        const float level = b < 32 ? 1.1f : In(b, 160, 176) ? 0.85f : 0.55f;
         for (int i = 0; i < 3; ++i)
             score.pads.push_back(Pitched(b, 4.0, chord.voice[i], level, tone));
         if (In(b, 160, 176))
@@ -182,7 +183,7 @@ void ComposeMelody(Score& score)
         const int index = pattern[step % 8];
         const int pitch = chord.voice[index % 3] + 12 * (1 + index / 3);
         const float tone = intro ? 0.1f + 0.25f * static_cast<float>((b - 8) / 24) : LeadAt(b) ? 0.35f : 0.55f;
-        const float velocity = intro ? 0.5f : LeadAt(b) ? 0.45f : 0.6f;
+        const float velocity = intro ? 0.8f : LeadAt(b) ? 0.45f : 0.6f;
         const float pan = step % 2 ? 0.35f : -0.35f;
         score.plucks.push_back(Pitched(b, intro ? 0.45 : 0.2, pitch, velocity, tone, pan));
     }
@@ -196,12 +197,14 @@ void ComposeMelody(Score& score)
     }
 }
 
-StereoBuffer RenderPart(const std::vector<Note>& notes, void (*instrument)(const Note&, StereoBuffer&), size_t frames)
+// Renders a part straight into `bus`; every instrument is linear in the velocity, so the
+// part's gain rides on it.
+void AddPart(const std::vector<Note>& notes, void (*instrument)(const Note&, StereoBuffer&), float gain, StereoBuffer& bus)
 {
-    StereoBuffer part(frames);
-    for (const Note& note : notes)
-        instrument(note, part);
-    return part;
+    for (Note note : notes) {
+        note.velocity *= gain;
+        instrument(note, bus);
+    }
 }
 
 // Between beats 216 and 224 the picture blurs; the music closes a low-pass over everything but
@@ -225,6 +228,7 @@ void BlurSweep(StereoBuffer& bus)
     }
 }
 
+// Few, reused buffers: every fresh 46 MB buffer costs more in page faults than in synthesis.
 StereoBuffer MixDown(const Score& score)
 {
     const size_t frames = static_cast<size_t>(TrackSeconds * SampleRate);
@@ -232,67 +236,59 @@ StereoBuffer MixDown(const Score& score)
     for (const Note& kick : score.kicks)
         kickTimes.push_back(kick.start);
 
-    StereoBuffer pads = RenderPart(score.pads, RenderPad, frames);
-    StereoBuffer plucks = RenderPart(score.plucks, RenderPluck, frames);
-    StereoBuffer leads = RenderPart(score.leads, RenderLead, frames);
-    StereoBuffer bass = RenderPart(score.bass, RenderBass, frames);
-    StereoBuffer washes = RenderPart(score.washes, RenderNoiseWash, frames);
+    StereoBuffer pads(frames), plucks(frames), leads(frames), bass(frames), drums(frames);
+    AddPart(score.pads, RenderPad, 1.0f, pads);
+    AddPart(score.washes, RenderNoiseWash, 0.45f, pads);
+    AddPart(score.plucks, RenderPluck, 1.0f, plucks);
+    AddPart(score.leads, RenderLead, 1.0f, leads);
+    AddPart(score.bass, RenderBass, 1.0f, bass);
+    AddPart(score.claps, RenderClap, 0.32f, drums);
+    AddPart(score.snares, RenderSnare, 0.3f, drums);
+    AddPart(score.hats, RenderHat, 0.16f, drums);
+    AddPart(score.crashes, RenderCrash, 0.14f, drums);
+    AddPart(score.risers, RenderRiser, 0.16f, drums);
+    // Sustained parts breathe with the kick.
     Duck(pads, kickTimes, 0.6f, 0.16);
     Duck(plucks, kickTimes, 0.35f, 0.12);
     Duck(bass, kickTimes, 0.8f, 0.07);
-    Duck(washes, kickTimes, 0.5f, 0.15);
-
-    StereoBuffer drums(frames);
-    drums.Mix(RenderPart(score.claps, RenderClap, frames), 0.32f);
-    drums.Mix(RenderPart(score.snares, RenderSnare, frames), 0.3f);
-    drums.Mix(RenderPart(score.hats, RenderHat, frames), 0.16f);
-    drums.Mix(RenderPart(score.crashes, RenderCrash, frames), 0.14f);
-    drums.Mix(RenderPart(score.risers, RenderRiser, frames), 0.16f);
 
     // Echoes for the plucks and the lead, space for everything but kick and bass.
-    StereoBuffer echoSend(frames);
-    echoSend.Mix(plucks, 0.5f);
-    echoSend.Mix(leads, 0.3f);
-    StereoBuffer echoes = PingPongDelay(echoSend, At(0.75), 0.45f, 3500.0);
-    StereoBuffer roomSend(frames);
-    roomSend.Mix(pads, 0.5f);
-    roomSend.Mix(plucks, 0.4f);
-    roomSend.Mix(leads, 0.5f);
-    roomSend.Mix(drums, 0.4f);
-    roomSend.Mix(echoes, 0.3f);
-    StereoBuffer room = Reverb(roomSend, 0.82f, 0.45f);
+    StereoBuffer echoes(frames);
+    echoes.Mix(plucks, 0.5f);
+    echoes.Mix(leads, 0.3f);
+    PingPongDelay(echoes, At(0.75), 0.45f, 3500.0);
+    StereoBuffer room(frames);
+    room.Mix(pads, 0.5f);
+    room.Mix(plucks, 0.4f);
+    room.Mix(leads, 0.5f);
+    room.Mix(drums, 0.4f);
+    room.Mix(echoes, 0.3f);
+    Reverb(room, 0.82f, 0.45f);
     Duck(room, kickTimes, 0.4f, 0.16);
 
-    StereoBuffer music(frames);
-    music.Mix(pads, 0.22f);
+    StereoBuffer& music = pads;
+    music.Scale(0.22f);
     music.Mix(plucks, 0.2f);
     music.Mix(leads, 0.24f);
-    music.Mix(washes, 0.1f);
     music.Mix(drums, 1.0f);
     music.Mix(echoes, 0.16f);
     music.Mix(room, 0.55f);
     BlurSweep(music);
+    music.Mix(bass, 0.42f);
+    AddPart(score.kicks, RenderKick, 0.85f, music);
 
-    StereoBuffer master(frames);
-    master.Mix(music, 1.0f);
-    master.Mix(bass, 0.42f);
-    master.Mix(RenderPart(score.kicks, RenderKick, frames), 0.85f);
-
-    for (size_t i = 0; i < frames; ++i) {
-        master.left[i] *= MixGain;
-        master.right[i] *= MixGain;
-    }
+    music.Scale(MixGain);
     const float ceiling = std::pow(10.0f, CeilingDb / 20.0f);
-    Limit(master, ceiling, 0.005, 0.12);
+    Limit(music, ceiling, 0.005, 0.12);
     // The picture fades to black in the last second; the sound rings out a little longer.
     const size_t fadeStart = static_cast<size_t>(FadeStartSeconds * SampleRate);
     for (size_t i = fadeStart; i < frames; ++i) {
         const double x = static_cast<double>(i - fadeStart) / static_cast<double>(frames - fadeStart);
         const float gain = static_cast<float>(0.5 + 0.5 * std::cos(Pi * x));
-        master.left[i] *= gain;
-        master.right[i] *= gain;
+        music.left[i] *= gain;
+        music.right[i] *= gain;
     }
-    return master;
+    return pads;
 }
 
 }  // namespace
@@ -310,13 +306,17 @@ int main(int argc, char** argv)
         ComposeDrums(score);
         ComposeHarmony(score);
         ComposeMelody(score);
+        auto t0 = std::chrono::steady_clock::now();
         const StereoBuffer track = MixDown(score);
+        auto t1 = std::chrono::steady_clock::now();
+        std::fprintf(stderr, "TIMING render %.2f s\n", std::chrono::duration<double>(t1 - t0).count());
 
         OggVorbisOptions options;
         options.quality = 0.5f;
         options.serialNumber = 0x5A4F5256;
         options.tags = {{"TITLE", "DP"}, {"ARTIST", "Dorv"}};
         WriteOggVorbis(path, track, options);
+        std::fprintf(stderr, "TIMING encode %.2f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "GenSoundtrack: %s\n", error.what());
         return 1;

@@ -21,4 +21,12 @@ void StereoBuffer::Mix(const StereoBuffer& other, float gain)
     }
 }
 
+void StereoBuffer::Scale(float gain)
+{
+    for (size_t i = 0; i < Frames(); ++i) {
+        left[i] *= gain;
+        right[i] *= gain;
+    }
+}
+
 }  // namespace datagen

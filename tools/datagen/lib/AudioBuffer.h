@@ -18,6 +18,7 @@ struct StereoBuffer {
 
     // Adds `other` scaled by `gain`, frame for frame.
     void Mix(const StereoBuffer& other, float gain);
+    void Scale(float gain);
 };
 
 // Equal-power gains for a pan position (-1 left, +1 right); the centre keeps unit gain.

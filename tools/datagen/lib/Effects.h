@@ -5,13 +5,15 @@
 
 namespace datagen {
 
-// Wet signal of a ping-pong echo: the mono sum of `input` bounces between left and right.
-// `damping` is the cutoff of the low-pass inside the loop, so repeats grow darker.
-StereoBuffer PingPongDelay(const StereoBuffer& input, double delaySeconds, float feedback, double damping);
+// The effects replace their input (a send) with the wet signal, which saves a buffer each.
 
-// Wet signal of a small stereo plate-like reverb (parallel damped combs into all-passes).
-// `size` 0..1 sets the decay, `damping` 0..1 the loss of highs per pass.
-StereoBuffer Reverb(const StereoBuffer& input, float size, float damping);
+// Ping-pong echo: the mono sum bounces between left and right. `damping` is the cutoff of the
+// low-pass inside the loop, so repeats grow darker.
+void PingPongDelay(StereoBuffer& send, double delaySeconds, float feedback, double damping);
+
+// Small stereo plate-like reverb (parallel damped combs into all-passes). `size` 0..1 sets the
+// decay, `damping` 0..1 the loss of highs per pass.
+void Reverb(StereoBuffer& send, float size, float damping);
 
 // Sidechain-style ducking: the gain dips by `depth` at every trigger time and recovers over
 // `recoverSeconds`, so sustained parts breathe with the kick.

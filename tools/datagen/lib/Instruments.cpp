@@ -54,6 +54,23 @@ float TailFade(size_t i, size_t frames)
     return i + fade >= frames ? static_cast<float>(frames - i) / fade : 1.0f;
 }
 
+// exp(-t / seconds) sample by sample, by multiplication: per-sample exp() was the bulk of the
+// rendering time.
+class Decay {
+public:
+    explicit Decay(double seconds) : factor(std::exp(-1.0 / (seconds * SampleRate))) {}
+    double Next()
+    {
+        const double v = value;
+        value *= factor;
+        return v;
+    }
+
+private:
+    double factor;
+    double value = 1.0;
+};
+
 void Write(StereoBuffer& out, size_t frame, float left, float right)
 {
     out.left[frame] += left;
@@ -75,15 +92,16 @@ void RenderKick(const Note& note, StereoBuffer& out)
     Noise click(NoiseSeed(note, 1));
     StateVariableFilter clickFilter;
     clickFilter.SetCutoff(3500.0, 0.8);
+    Decay sweep(0.032), chirp(0.004), body(0.3), tickDecay(0.003);
     for (size_t i = 0; i < frames; ++i) {
         const double t = i * SampleTime;
-        const double frequency = 47.0 + 120.0 * std::exp(-t / 0.032) + 260.0 * std::exp(-t / 0.004);
+        const double frequency = 47.0 + 120.0 * sweep.Next() + 260.0 * chirp.Next();
         // Starts on the sine's zero crossing and rises within half a millisecond: a clean onset.
-        const double amp = std::min(1.0, t / 0.0005) * std::exp(-t / 0.3);
-        const double body = std::tanh(1.8 * std::sin(2.0 * Pi * phase) * amp) / std::tanh(1.8);
+        const double amp = std::min(1.0, t / 0.0005) * body.Next();
+        const double shaped = std::tanh(1.8 * std::sin(2.0 * Pi * phase) * amp) / std::tanh(1.8);
         phase += frequency * SampleTime;
-        const float tick = clickFilter.Process(click.Next()).band * static_cast<float>(std::exp(-t / 0.003));
-        const float v = (static_cast<float>(body) + 0.35f * tick) * note.velocity * TailFade(i, frames);
+        const float tick = clickFilter.Process(click.Next()).band * static_cast<float>(tickDecay.Next());
+        const float v = (static_cast<float>(shaped) + 0.35f * tick) * note.velocity * TailFade(i, frames);
         Write(out, first + i, v, v);
     }
 }
@@ -96,18 +114,18 @@ void RenderClap(const Note& note, StereoBuffer& out)
     StateVariableFilter bandL, bandR;
     bandL.SetCutoff(1250.0, 1.4);
     bandR.SetCutoff(1350.0, 1.4);
+    // Three quick slaps, then the room.
+    const size_t slapSpacing = static_cast<size_t>(0.0095 * SampleRate);
+    const double slapFactor = std::exp(-1.0 / (0.0045 * SampleRate));
+    Decay room(0.11);
+    double slap = 1.0;
     for (size_t i = 0; i < frames; ++i) {
-        const double t = i * SampleTime;
-        // Three quick slaps, then the room.
-        double amp = 0.0;
-        for (int slap = 0; slap < 3; ++slap) {
-            const double ts = t - slap * 0.0095;
-            if (ts >= 0.0)
-                amp = std::max(amp, std::exp(-ts / 0.0045));
-        }
-        const double ts = t - 0.0285;
-        if (ts >= 0.0)
-            amp = std::max(amp, std::exp(-ts / 0.11));
+        if (i % slapSpacing == 0 && i < 3 * slapSpacing)
+            slap = 1.0;
+        double amp = slap;
+        slap *= slapFactor;
+        if (i >= 3 * slapSpacing)
+            amp = std::max(amp, room.Next());
         const float g = static_cast<float>(amp) * note.velocity * TailFade(i, frames) * 1.6f;
         Write(out, first + i, bandL.Process(noiseL.Next()).band * g, bandR.Process(noiseR.Next()).band * g);
     }
@@ -121,12 +139,12 @@ void RenderSnare(const Note& note, StereoBuffer& out)
     StateVariableFilter high;
     high.SetCutoff(1800.0, 0.7);
     SineOscillator body;
+    Decay bend(0.01), toneDecay(0.05), rattleDecay(0.09);
     float l, r;
     PanGains(note.pan, l, r);
     for (size_t i = 0; i < frames; ++i) {
-        const double t = i * SampleTime;
-        const double tone = body.Next(180.0 + 60.0 * std::exp(-t / 0.01)) * std::exp(-t / 0.05);
-        const double rattle = high.Process(noise.Next()).high * std::exp(-t / 0.09);
+        const double tone = body.Next(180.0 + 60.0 * bend.Next()) * toneDecay.Next();
+        const double rattle = high.Process(noise.Next()).high * rattleDecay.Next();
         const float v = static_cast<float>(0.6 * tone + 0.7 * rattle) * note.velocity * TailFade(i, frames);
         Write(out, first + i, v * l, v * r);
     }
@@ -140,13 +158,13 @@ void RenderHat(const Note& note, StereoBuffer& out)
     StateVariableFilter high, shimmer;
     high.SetCutoff(7500.0, 0.7);
     shimmer.SetCutoff(11000.0, 2.0);
+    Decay decay(note.length);
     float l, r;
     PanGains(note.pan, l, r);
     for (size_t i = 0; i < frames; ++i) {
-        const double t = i * SampleTime;
         const float n = noise.Next();
         const float hiss = high.Process(n).high + 0.5f * shimmer.Process(n).band;
-        const float v = hiss * static_cast<float>(std::exp(-t / note.length)) * note.velocity * TailFade(i, frames);
+        const float v = hiss * static_cast<float>(decay.Next()) * note.velocity * TailFade(i, frames);
         Write(out, first + i, v * l, v * r);
     }
 }
@@ -159,9 +177,10 @@ void RenderCrash(const Note& note, StereoBuffer& out)
     StateVariableFilter highL, highR;
     highL.SetCutoff(4200.0, 0.6);
     highR.SetCutoff(4600.0, 0.6);
+    Decay decay(note.length);
     for (size_t i = 0; i < frames; ++i) {
         const double t = i * SampleTime;
-        const float g = static_cast<float>(std::min(1.0, t / 0.002) * std::exp(-t / note.length)) * note.velocity *
+        const float g = static_cast<float>(std::min(1.0, t / 0.002) * decay.Next()) * note.velocity *
                         TailFade(i, frames);
         Write(out, first + i, highL.Process(noiseL.Next()).high * g, highR.Process(noiseR.Next()).high * g);
     }
@@ -258,6 +277,7 @@ void RenderPluck(const Note& note, StereoBuffer& out)
     SawOscillator saw;
     SquareOscillator square(0.25);
     StateVariableFilter filter;
+    Decay decay(0.22);
     float l, r;
     PanGains(note.pan, l, r);
     for (size_t i = 0; i < frames; ++i) {
@@ -265,7 +285,7 @@ void RenderPluck(const Note& note, StereoBuffer& out)
         if (i % FilterUpdate == 0)
             filter.SetCutoff(frequency + (400.0 + 5000.0 * note.tone) * std::exp(-t / 0.08), 1.3);
         const float raw = filter.Process(0.6f * saw.Next(frequency) + 0.4f * square.Next(frequency, 0.3)).low;
-        const float amp = static_cast<float>(std::min(1.0, t / 0.001) * std::exp(-t / 0.22)) *
+        const float amp = static_cast<float>(std::min(1.0, t / 0.001) * decay.Next()) *
                           HoldEnvelope(t, note.length, 0.0, 0.35);
         const float v = raw * amp * note.velocity * TailFade(i, frames);
         Write(out, first + i, v * l, v * r);
@@ -282,6 +302,7 @@ void RenderLead(const Note& note, StereoBuffer& out)
     SineOscillator vibrato;
     StateVariableFilter filterL, filterR;
     const double spread = std::pow(2.0, 8.0 / 1200.0);
+    Decay accent(0.3);
     for (size_t i = 0; i < frames; ++i) {
         const double t = i * SampleTime;
         // Vibrato creeps in on held notes only.
@@ -294,7 +315,7 @@ void RenderLead(const Note& note, StereoBuffer& out)
         }
         const float sub = 0.35f * octave.Next(frequency * 0.5, 0.5);
         const float a = sawA.Next(frequency / spread), b = sawB.Next(frequency * spread);
-        const float decay = static_cast<float>(0.75 + 0.25 * std::exp(-t / 0.3));
+        const float decay = static_cast<float>(0.75 + 0.25 * accent.Next());
         const float g = HoldEnvelope(t, note.length, 0.006, release) * decay * note.velocity * TailFade(i, frames) * 0.5f;
         Write(out, first + i, filterL.Process(a + sub).low * g, filterR.Process(b + sub).low * g);
     }
