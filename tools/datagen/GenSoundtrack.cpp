@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <future>
 #include <string>
 #include <vector>
-#include <chrono>
 
 #include "tools/datagen/lib/AudioBuffer.h"
 #include "tools/datagen/lib/DdsWriter.h"
@@ -78,6 +78,10 @@ bool DenseAt(double beat)  // sixteenth hats, rolling bass
 {
     return In(beat, 128, 160) || In(beat, 176, 208) || In(beat, 240, FinalBeat);
 }
+bool HalfTimeAt(double beat)  // the landscapes: claps on the third beat only, plucks in eighths
+{
+    return In(beat, 96, 112) || In(beat, 208, 224);
+}
 bool LeadAt(double beat)
 {
     return In(beat, 112, 128) || In(beat, 144, 160) || In(beat, 192, 208) || In(beat, 256, FinalBeat);
@@ -112,12 +116,12 @@ void ComposeDrums(Score& score)
             score.kicks.push_back(Hit(b, b == FinalBeat ? 1.0f : 0.95f));
         if (b % 16 == 0 && KickAt(b))
             score.crashes.push_back(Hit(b, b == FinalBeat ? 0.5f : 0.32f, b == FinalBeat ? 1.4 : 0.9));
-        if (GrooveAt(b) && b % 2 == 1)
+        if (GrooveAt(b) && (HalfTimeAt(b) ? b % 4 == 2 : b % 2 == 1))
             score.claps.push_back(Hit(b, 0.8f));
         if (b >= 48 && KickAt(b) && b < FinalBeat) {
             // Off-beat hat always; sixteenths around it where the track is dense.
             score.hats.push_back(Hit(b + 0.5, 0.55f, GrooveAt(b) ? 0.09 : 0.045, 0.2f));
-            if (GrooveAt(b) || DenseAt(b)) {
+            if (GrooveAt(b)) {
                 score.hats.push_back(Hit(b + 0.25, 0.25f, 0.03, -0.3f));
                 score.hats.push_back(Hit(b + 0.75, 0.3f, 0.03, 0.35f));
             }
@@ -128,8 +132,7 @@ void ComposeDrums(Score& score)
     // The last 0.3 s of every phrase: a rising noise swoosh, and a snare flam where drums play.
     for (int phraseEnd = 16; phraseEnd <= static_cast<int>(FinalBeat); phraseEnd += 16) {
         const double fillBeats = 0.3 / BeatSeconds;
-        Note riser = Hit(phraseEnd - fillBeats, 0.4f, 0.3);
-        score.risers.push_back(riser);
+        score.risers.push_back(Hit(phraseEnd - fillBeats, 0.4f, 0.3));
         if (KickAt(phraseEnd - 1))
             for (int i = 0; i < 5; ++i)
                 score.snares.push_back(Hit(phraseEnd - 0.625 + i * 0.125, 0.35f + 0.12f * i, 0.0, i % 2 ? 0.25f : -0.25f));
@@ -172,20 +175,22 @@ void ComposeHarmony(Score& score)
 
 void ComposeMelody(Score& score)
 {
-    // The arpeggio climbs and falls through two octaves of the chord tones.
+    // The arpeggio climbs and falls through two octaves of the chord tones, in sixteenths; the
+    // intro and the landscapes pluck eighths, which walk the same pattern upwards.
     static constexpr int pattern[8] = {0, 2, 1, 3, 2, 4, 3, 5};
-    int step = 0;
-    for (double b = 8; b < FinalBeat; b += 0.25, ++step) {
+    int played = 0;
+    for (double b = 8; b < FinalBeat; b += 0.25) {
         const bool intro = b < 32;
-        if (intro && std::fmod(b, 0.5) != 0.0)
-            continue;  // the intro plucks in eighths
+        const bool eighths = intro || HalfTimeAt(b);
+        if (eighths && std::fmod(b, 0.5) != 0.0)
+            continue;
         const Chord& chord = ChordAt(b);
-        const int index = pattern[step % 8];
+        const int index = pattern[static_cast<int>(b * 4) % 8];
         const int pitch = chord.voice[index % 3] + 12 * (1 + index / 3);
         const float tone = intro ? 0.1f + 0.25f * static_cast<float>((b - 8) / 24) : LeadAt(b) ? 0.35f : 0.55f;
         const float velocity = intro ? 0.8f : LeadAt(b) ? 0.45f : 0.6f;
-        const float pan = step % 2 ? 0.35f : -0.35f;
-        score.plucks.push_back(Pitched(b, intro ? 0.45 : 0.2, pitch, velocity, tone, pan));
+        const float pan = played++ % 2 ? 0.35f : -0.35f;
+        score.plucks.push_back(Pitched(b, eighths ? 0.45 : 0.2, pitch, velocity, tone, pan));
     }
     for (int phrase = 0; phrase < static_cast<int>(FinalBeat); phrase += 16) {
         if (!LeadAt(phrase))
@@ -236,9 +241,13 @@ StereoBuffer MixDown(const Score& score)
     for (const Note& kick : score.kicks)
         kickTimes.push_back(kick.start);
 
+    // The parts are independent of each other: the pads render on a second thread.
     StereoBuffer pads(frames), plucks(frames), leads(frames), bass(frames), drums(frames);
-    AddPart(score.pads, RenderPad, 1.0f, pads);
-    AddPart(score.washes, RenderNoiseWash, 0.45f, pads);
+    std::future<void> harmony = std::async(std::launch::async, [&] {
+        AddPart(score.pads, RenderPad, 1.0f, pads);
+        AddPart(score.washes, RenderNoiseWash, 0.45f, pads);
+        Duck(pads, kickTimes, 0.6f, 0.16);
+    });
     AddPart(score.plucks, RenderPluck, 1.0f, plucks);
     AddPart(score.leads, RenderLead, 1.0f, leads);
     AddPart(score.bass, RenderBass, 1.0f, bass);
@@ -248,9 +257,9 @@ StereoBuffer MixDown(const Score& score)
     AddPart(score.crashes, RenderCrash, 0.14f, drums);
     AddPart(score.risers, RenderRiser, 0.16f, drums);
     // Sustained parts breathe with the kick.
-    Duck(pads, kickTimes, 0.6f, 0.16);
     Duck(plucks, kickTimes, 0.35f, 0.12);
     Duck(bass, kickTimes, 0.8f, 0.07);
+    harmony.get();
 
     // Echoes for the plucks and the lead, space for everything but kick and bass.
     StereoBuffer echoes(frames);
@@ -306,17 +315,13 @@ int main(int argc, char** argv)
         ComposeDrums(score);
         ComposeHarmony(score);
         ComposeMelody(score);
-        auto t0 = std::chrono::steady_clock::now();
         const StereoBuffer track = MixDown(score);
-        auto t1 = std::chrono::steady_clock::now();
-        std::fprintf(stderr, "TIMING render %.2f s\n", std::chrono::duration<double>(t1 - t0).count());
 
         OggVorbisOptions options;
         options.quality = 0.5f;
         options.serialNumber = 0x5A4F5256;
         options.tags = {{"TITLE", "DP"}, {"ARTIST", "Dorv"}};
         WriteOggVorbis(path, track, options);
-        std::fprintf(stderr, "TIMING encode %.2f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "GenSoundtrack: %s\n", error.what());
         return 1;
