@@ -1,0 +1,43 @@
+#pragma once
+// The contents of an effect file (*.fo): a TokDoc document holding GLSL.
+//
+//   Shared = "glsl added to both stages of every technique";
+//   Technique = Name { VertexShader = "..."; PixelShader = "..."; ZEnable = false; ... };
+//   Sampler = g_Texture { Filter = Linear; MipFilter = Linear; AddressU = Wrap; AddressV = Clamp; };
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+namespace gfx {
+
+enum class SamplerFilter { None, Point, Linear };
+enum class SamplerAddress { Wrap, Clamp, Mirror };
+
+// Direct3D's sampler defaults: point sampling, no mipmaps, wrapping.
+struct EffectSampler {
+    std::string name;
+    SamplerFilter filter = SamplerFilter::Point;
+    SamplerFilter mipFilter = SamplerFilter::None;
+    SamplerAddress addressU = SamplerAddress::Wrap;
+    SamplerAddress addressV = SamplerAddress::Wrap;
+};
+
+struct EffectTechnique {
+    std::string name;
+    std::string vertexShader;
+    std::string pixelShader;
+    std::vector<std::pair<RenderState, uint32_t>> states;  // applied by BeginPass, in file order
+};
+
+struct EffectDesc {
+    std::string shared;
+    std::vector<EffectTechnique> techniques;  // the first is the default
+    std::vector<EffectSampler> samplers;
+};
+
+// False, with the reason, when `text` is not a well-formed effect file.
+bool ParseEffectFile(const std::string& text, EffectDesc& desc, std::string& reason);
+
+}  // namespace gfx

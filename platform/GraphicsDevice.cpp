@@ -1,0 +1,385 @@
+#include "platform/GraphicsDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace gfx {
+
+namespace {
+
+constexpr size_t StreamAlignment = 16;
+
+struct AttributeLayout {
+    GLint positionSize;
+    GLint texCoordSize;  // 0: none, the attribute reads (0, 0, 0, 1)
+    GLuint texCoordOffset;
+};
+
+AttributeLayout LayoutOf(VertexFormat format)
+{
+    switch (format) {
+    case VertexFormat::XyzTex1: return {3, 2, 12};
+    case VertexFormat::XyzrhwTex1: return {4, 2, 16};
+    case VertexFormat::Xyzrhw: return {4, 0, 0};
+    case VertexFormat::XyzTex4: return {3, 4, 12};
+    }
+    return {3, 2, 12};
+}
+
+GLenum BlendFactor(uint32_t blend)
+{
+    switch (blend) {
+    case BlendZero: return GL_ZERO;
+    case BlendOne: return GL_ONE;
+    case BlendSrcColor: return GL_SRC_COLOR;
+    case BlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendSrcAlpha: return GL_SRC_ALPHA;
+    case BlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendDestAlpha: return GL_DST_ALPHA;
+    case BlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case BlendDestColor: return GL_DST_COLOR;
+    case BlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    default: return GL_ONE;
+    }
+}
+
+GLenum BlendEquation(uint32_t op)
+{
+    switch (op) {
+    case BlendOpSubtract: return GL_FUNC_SUBTRACT;
+    case BlendOpRevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOpMin: return GL_MIN;
+    case BlendOpMax: return GL_MAX;
+    default: return GL_FUNC_ADD;
+    }
+}
+
+struct PrimitiveShape {
+    GLenum mode;
+    uint32_t vertices;
+};
+
+PrimitiveShape ShapeOf(PrimitiveType type, uint32_t primitives)
+{
+    switch (type) {
+    case PrimitiveType::TriangleList: return {GL_TRIANGLES, primitives * 3};
+    case PrimitiveType::TriangleStrip: return {GL_TRIANGLE_STRIP, primitives + 2};
+    case PrimitiveType::TriangleFan: return {GL_TRIANGLE_FAN, primitives + 2};
+    case PrimitiveType::LineList: return {GL_LINES, primitives * 2};
+    case PrimitiveType::LineStrip: return {GL_LINE_STRIP, primitives + 1};
+    case PrimitiveType::PointList: return {GL_POINTS, primitives};
+    }
+    return {GL_TRIANGLES, primitives * 3};
+}
+
+void Enable(GLenum capability, bool on)
+{
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+}  // namespace
+
+StreamBuffer::StreamBuffer()
+{
+    glCreateBuffers(1, &buffer_);
+}
+
+StreamBuffer::~StreamBuffer()
+{
+    glDeleteBuffers(1, &buffer_);
+}
+
+size_t StreamBuffer::Write(const void* data, size_t bytes)
+{
+    offset_ = (offset_ + StreamAlignment - 1) / StreamAlignment * StreamAlignment;
+    if (offset_ + bytes > capacity_) {
+        // Orphan: the driver hands out fresh storage while draws in flight keep the old one.
+        size_t capacity = std::max<size_t>(capacity_, 1 << 20);
+        while (capacity < bytes)
+            capacity *= 2;
+        capacity_ = capacity;
+        glNamedBufferData(buffer_, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
+        offset_ = 0;
+    }
+    const size_t at = offset_;
+    glNamedBufferSubData(buffer_, GLintptr(at), GLsizeiptr(bytes), data);
+    offset_ += bytes;
+    return at;
+}
+
+GlDevice::GlDevice(platform::MainWindow& window)
+    : window_(window), width_(window.BackBufferWidth()), height_(window.BackBufferHeight())
+{
+    hasS3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    // Direct3D's conventions: depth 0..1, and the first row in memory is the top of the picture.
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glDisable(GL_DITHER);
+    glDepthFunc(GL_LEQUAL);
+    // The upper-left origin also flips how OpenGL judges winding, so Direct3D's front faces
+    // (clockwise on screen) are OpenGL's clockwise ones.
+    glFrontFace(GL_CW);
+
+    glCreateRenderbuffers(1, &depth_);
+    glNamedRenderbufferStorage(depth_, GL_DEPTH24_STENCIL8, GLsizei(width_), GLsizei(height_));
+    glCreateTextures(GL_TEXTURE_2D, 1, &backColour_);
+    glTextureStorage2D(backColour_, 1, GL_RGBA8, GLsizei(width_), GLsizei(height_));
+    backBuffer_ = std::make_unique<GlSurface>(*this, backColour_, Format::A8R8G8B8, width_, height_);
+
+    glCreateBuffers(1, &targetBlock_);
+    glNamedBufferStorage(targetBlock_, 4 * sizeof(float), nullptr, GL_DYNAMIC_STORAGE_BIT);
+    glBindBufferBase(GL_UNIFORM_BUFFER, TargetBlockBinding, targetBlock_);
+
+    const uint8_t black[4] = {0, 0, 0, 255};
+    glCreateTextures(GL_TEXTURE_2D, 1, &blackTexture_);
+    glTextureStorage2D(blackTexture_, 1, GL_RGBA8, 1, 1);
+    glTextureSubImage2D(blackTexture_, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, black);
+
+    glCreateVertexArrays(GLsizei(vertexArrays_.size()), vertexArrays_.data());
+    for (size_t i = 0; i < vertexArrays_.size(); ++i) {
+        const GLuint vao = vertexArrays_[i];
+        const AttributeLayout layout = LayoutOf(VertexFormat(i));
+        glEnableVertexArrayAttrib(vao, 0);
+        glVertexArrayAttribFormat(vao, 0, layout.positionSize, GL_FLOAT, GL_FALSE, 0);
+        glVertexArrayAttribBinding(vao, 0, 0);
+        if (layout.texCoordSize) {
+            glEnableVertexArrayAttrib(vao, 1);
+            glVertexArrayAttribFormat(vao, 1, layout.texCoordSize, GL_FLOAT, GL_FALSE, layout.texCoordOffset);
+            glVertexArrayAttribBinding(vao, 1, 0);
+        }
+        glVertexArrayElementBuffer(vao, indexStream_.Name());
+    }
+
+    // Direct3D's defaults.
+    states_[size_t(RenderState::ZEnable)] = 1;
+    states_[size_t(RenderState::ZWriteEnable)] = 1;
+    states_[size_t(RenderState::CullMode)] = CullCCW;
+    states_[size_t(RenderState::Lighting)] = 1;
+    states_[size_t(RenderState::AlphaBlendEnable)] = 0;
+    states_[size_t(RenderState::SrcBlend)] = BlendOne;
+    states_[size_t(RenderState::DestBlend)] = BlendZero;
+    states_[size_t(RenderState::BlendOp)] = BlendOpAdd;
+    for (uint32_t s = 0; s < RenderStateCount; ++s)
+        ApplyRenderState(RenderState(s));
+
+    SetRenderTarget(0, backBuffer_.get());
+}
+
+GlDevice::~GlDevice()
+{
+    target_ = nullptr;
+    backBuffer_.reset();
+    glDeleteVertexArrays(GLsizei(vertexArrays_.size()), vertexArrays_.data());
+    glDeleteTextures(1, &blackTexture_);
+    glDeleteBuffers(1, &targetBlock_);
+    glDeleteTextures(1, &backColour_);
+    glDeleteRenderbuffers(1, &depth_);
+}
+
+void GlDevice::Present()
+{
+    SDL_Window* window = window_.Handle();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+    if (windowWidth > 0 && windowHeight > 0) {
+        // Scale to the window with the aspect kept; bars stay black.
+        const double scale = std::min(double(windowWidth) / width_, double(windowHeight) / height_);
+        const GLint w = GLint(std::lround(width_ * scale)), h = GLint(std::lround(height_ * scale));
+        const GLint x = (windowWidth - w) / 2, y = (windowHeight - h) / 2;
+        if (w != windowWidth || h != windowHeight) {
+            const float black[4] = {0, 0, 0, 1};
+            glClearNamedFramebufferfv(0, GL_COLOR, 0, black);
+        }
+        // The window's rows run bottom-up: flip while copying.
+        const bool exact = GLuint(w) == width_ && GLuint(h) == height_;
+        glBlitNamedFramebuffer(backBuffer_->Framebuffer(), 0, 0, 0, GLint(width_), GLint(height_), x, y + h, x + w, y,
+                               GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
+    }
+    SDL_GL_SwapWindow(window);
+}
+
+void GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
+{
+    GLbitfield mask = 0;
+    if (flags & ClearTarget) {
+        glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
+                     float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & ClearZBuffer) {
+        glClearDepth(z);
+        glDepthMask(GL_TRUE);  // Direct3D clears depth whatever ZWriteEnable says
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & ClearStencil) {
+        glClearStencil(GLint(stencil));
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(mask);
+    if (flags & ClearZBuffer)
+        ApplyRenderState(RenderState::ZWriteEnable);
+}
+
+Surface* GlDevice::GetRenderTarget(uint32_t index)
+{
+    return index == 0 ? const_cast<GlSurface*>(target_) : nullptr;
+}
+
+void GlDevice::SetRenderTarget(uint32_t index, Surface* surface)
+{
+    // One colour target exists; render target 0 can never be unset.
+    if (index != 0 || !surface)
+        return;
+    target_ = static_cast<const GlSurface*>(surface);
+    const SurfaceDesc desc = target_->GetDesc();
+    glBindFramebuffer(GL_FRAMEBUFFER, target_->Framebuffer());
+    glViewport(0, 0, GLsizei(desc.width), GLsizei(desc.height));
+    const float size[4] = {float(desc.width), float(desc.height), 0.0f, 0.0f};
+    glNamedBufferSubData(targetBlock_, 0, sizeof size, size);
+}
+
+std::unique_ptr<Texture> GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, Pool pool,
+                                                 Format format)
+{
+    return GlTexture::Create(*this, width, height, levels, pool, format);
+}
+
+void GlDevice::SetRenderState(RenderState state, uint32_t value)
+{
+    if (uint32_t(state) >= RenderStateCount || states_[size_t(state)] == value)
+        return;
+    states_[size_t(state)] = value;
+    ApplyRenderState(state);
+}
+
+void GlDevice::ApplyRenderState(RenderState state)
+{
+    const auto value = [this](RenderState s) { return states_[size_t(s)]; };
+    switch (state) {
+    case RenderState::ZEnable:
+        Enable(GL_DEPTH_TEST, value(state) != 0);
+        break;
+    case RenderState::ZWriteEnable:
+        glDepthMask(value(state) ? GL_TRUE : GL_FALSE);
+        break;
+    case RenderState::CullMode:
+        Enable(GL_CULL_FACE, value(state) == CullCW || value(state) == CullCCW);
+        // Front faces are Direct3D's clockwise ones (see the constructor).
+        glCullFace(value(state) == CullCW ? GL_FRONT : GL_BACK);
+        break;
+    case RenderState::Lighting:
+        break;  // no fixed-function lighting here: effects do all shading
+    case RenderState::AlphaBlendEnable:
+        Enable(GL_BLEND, value(state) != 0);
+        break;
+    case RenderState::SrcBlend:
+    case RenderState::DestBlend:
+        glBlendFunc(BlendFactor(value(RenderState::SrcBlend)), BlendFactor(value(RenderState::DestBlend)));
+        break;
+    case RenderState::BlendOp:
+        glBlendEquation(BlendEquation(value(state)));
+        break;
+    }
+}
+
+void GlDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride)
+{
+    Draw(type, primitiveCount, nullptr, 0, ShapeOf(type, primitiveCount).vertices, vertices, stride);
+}
+
+void GlDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                      uint32_t primitiveCount, const uint16_t* indices, const void* vertices,
+                                      uint32_t stride)
+{
+    if (indices)
+        Draw(type, primitiveCount, indices, minIndex, vertexCount, vertices, stride);
+}
+
+void GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const uint16_t* indices, uint32_t minIndex,
+                    uint32_t vertexCount, const void* vertices, uint32_t stride)
+{
+    if (!program_ || primitiveCount == 0 || vertexCount == 0 || !vertices || stride == 0)
+        return;
+    const PrimitiveShape shape = ShapeOf(type, primitiveCount);
+    const GLuint vao = vertexArrays_[size_t(vertexFormat_)];
+    glBindVertexArray(vao);
+    // Indexed draws copy only the vertices they use, from minIndex on.
+    const uint8_t* first = static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride;
+    const size_t at = vertexStream_.Write(first, size_t(vertexCount) * stride);
+    glVertexArrayVertexBuffer(vao, 0, vertexStream_.Name(), GLintptr(at), GLsizei(stride));
+    if (indices) {
+        const size_t indexAt = indexStream_.Write(indices, size_t(shape.vertices) * sizeof(uint16_t));
+        glDrawElementsBaseVertex(shape.mode, GLsizei(shape.vertices), GL_UNSIGNED_SHORT,
+                                 reinterpret_cast<const void*>(indexAt), -GLint(minIndex));
+    } else {
+        glDrawArrays(shape.mode, 0, GLsizei(shape.vertices));
+    }
+}
+
+void GlDevice::UseProgram(GLuint program)
+{
+    if (program == program_)
+        return;
+    program_ = program;
+    glUseProgram(program);
+}
+
+void GlDevice::BindTexture(uint32_t unit, const GlTexture* texture)
+{
+    glBindTextureUnit(unit, texture ? texture->Name() : blackTexture_);
+}
+
+void GlDevice::SetClipRect(const Rect* rect)
+{
+    if (!rect) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // Window rows run top-down here, like the rectangle's.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect->left, rect->top, std::max(0, rect->right - rect->left), std::max(0, rect->bottom - rect->top));
+}
+
+GLuint GlDevice::SharedDepthFor(uint32_t width, uint32_t height) const
+{
+    // A smaller target draws into the top-left part of the shared buffer, as Direct3D allows.
+    return width <= width_ && height <= height_ ? depth_ : 0;
+}
+
+void GlDevice::SurfaceDestroyed(const GlSurface* surface)
+{
+    if (surface == target_ && surface != backBuffer_.get())
+        SetRenderTarget(0, backBuffer_.get());
+}
+
+void GlDevice::ReadBackBuffer(std::vector<uint8_t>& rgb)
+{
+    rgb.resize(size_t(width_) * height_ * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(backColour_, 0, GL_RGB, GL_UNSIGNED_BYTE, GLsizei(rgb.size()), rgb.data());
+}
+
+}  // namespace gfx
+
+namespace platform {
+
+std::unique_ptr<gfx::Device> CreateDevice(Window& window)
+{
+    return std::make_unique<gfx::GlDevice>(static_cast<MainWindow&>(window));
+}
+
+void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb)
+{
+    static_cast<gfx::GlDevice&>(device).ReadBackBuffer(rgb);
+}
+
+void LogRendererInfo(gfx::Device&)
+{
+    std::fprintf(stderr, "OpenGL renderer: %s, version %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                 reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+}
+
+}  // namespace platform

@@ -1,0 +1,374 @@
+#include "platform/GraphicsEffect.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/DataPath.h"
+#include "platform/GraphicsDevice.h"
+#include "platform/Warning.h"
+
+namespace gfx {
+
+namespace {
+
+// What every stage starts with: the target size the device keeps current, so pre-transformed
+// (Direct3D pixel) coordinates can be mapped to clip space.
+const char* const CommonPrelude =
+    "#version 330 core\n"
+    "layout(std140) uniform GfxTarget { vec4 gfxTargetSize; };\n";
+
+const char* const VertexPrelude =
+    "layout(location = 0) in vec4 inPosition;\n"
+    "layout(location = 1) in vec4 inTexCoord;\n"
+    "// Direct3D pixel coordinates (pixel centres on integers, y down) with z and 1/w.\n"
+    "vec4 PretransformedToClip(vec4 xyzrhw)\n"
+    "{\n"
+    "    float w = xyzrhw.w > 0.0 ? 1.0 / xyzrhw.w : 1.0;\n"
+    "    vec2 ndc = vec2((xyzrhw.x + 0.5) * 2.0 / gfxTargetSize.x - 1.0,\n"
+    "                    1.0 - (xyzrhw.y + 0.5) * 2.0 / gfxTargetSize.y);\n"
+    "    return vec4(ndc * w, xyzrhw.z * w, w);\n"
+    "}\n";
+
+// Source string 1 is Shared and 2 the stage's own code, so driver logs point into the file's texts.
+std::string StageSource(bool vertex, const std::string& shared, const std::string& code)
+{
+    std::string source = CommonPrelude;
+    if (vertex)
+        source += VertexPrelude;
+    source += "#line 1 1\n" + shared + "\n#line 1 2\n" + code + "\n";
+    return source;
+}
+
+std::string ShaderLog(GLuint shader)
+{
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    return log;
+}
+
+std::string ProgramLog(GLuint program)
+{
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(length > 0 ? length : 1), '\0');
+    glGetProgramInfoLog(program, GLsizei(log.size()), nullptr, log.data());
+    log.resize(std::strlen(log.c_str()));
+    return log;
+}
+
+GLuint CompileShader(GLenum stage, const std::string& source, std::string& log)
+{
+    const GLuint shader = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        log = ShaderLog(shader);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// 0 with the driver's log when the technique does not build.
+GLuint BuildProgram(const EffectDesc& desc, const EffectTechnique& technique, std::string& reason)
+{
+    const std::string where = "technique " + technique.name + ": ";
+    std::string log;
+    const GLuint vertex =
+        CompileShader(GL_VERTEX_SHADER, StageSource(true, desc.shared, technique.vertexShader), log);
+    if (!vertex) {
+        reason = where + "vertex shader: " + log;
+        return 0;
+    }
+    const GLuint pixel =
+        CompileShader(GL_FRAGMENT_SHADER, StageSource(false, desc.shared, technique.pixelShader), log);
+    if (!pixel) {
+        glDeleteShader(vertex);
+        reason = where + "pixel shader: " + log;
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, pixel);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(pixel);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        reason = where + "link: " + ProgramLog(program);
+        glDeleteProgram(program);
+        return 0;
+    }
+    const GLuint block = glGetUniformBlockIndex(program, "GfxTarget");
+    if (block != GL_INVALID_INDEX)
+        glUniformBlockBinding(program, block, TargetBlockBinding);
+    return program;
+}
+
+bool IsSamplerType(GLenum type)
+{
+    return type == GL_SAMPLER_2D || type == GL_SAMPLER_1D || type == GL_SAMPLER_3D || type == GL_SAMPLER_CUBE;
+}
+
+GLint MinFilter(const EffectSampler& s)
+{
+    const bool linear = s.filter == SamplerFilter::Linear;
+    switch (s.mipFilter) {
+    case SamplerFilter::None: return linear ? GL_LINEAR : GL_NEAREST;
+    case SamplerFilter::Point: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case SamplerFilter::Linear: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    }
+    return GL_NEAREST;
+}
+
+GLint Wrap(SamplerAddress address)
+{
+    switch (address) {
+    case SamplerAddress::Wrap: return GL_REPEAT;
+    case SamplerAddress::Clamp: return GL_CLAMP_TO_EDGE;
+    case SamplerAddress::Mirror: return GL_MIRRORED_REPEAT;
+    }
+    return GL_REPEAT;
+}
+
+struct Technique {
+    std::string name;
+    GLuint program = 0;
+    std::vector<std::pair<RenderState, uint32_t>> states;
+};
+
+// A uniform by name, with its location and type in each technique's program.
+struct Parameter {
+    struct Slot {
+        GLint location = -1;
+        GLenum type = 0;
+    };
+    std::string name;
+    std::vector<Slot> slots;  // one per technique
+    // Samplers only:
+    bool isSampler = false;
+    uint32_t unit = 0;
+    GLuint sampler = 0;
+    const GlTexture* texture = nullptr;
+};
+
+class GlEffect final : public Effect {
+public:
+    GlEffect(GlDevice& device, std::vector<Technique> techniques) : device_(device), techniques_(std::move(techniques)) {}
+    ~GlEffect() override
+    {
+        for (const Technique& t : techniques_) {
+            if (device_.CurrentProgram() == t.program)
+                device_.UseProgram(0);
+            glDeleteProgram(t.program);
+        }
+        for (const Parameter& p : parameters_)
+            if (p.sampler)
+                glDeleteSamplers(1, &p.sampler);
+    }
+
+    // Collects the active uniforms of every program and gives each sampler a texture unit.
+    void FindParameters(const std::vector<EffectSampler>& samplers)
+    {
+        for (size_t t = 0; t < techniques_.size(); ++t) {
+            const GLuint program = techniques_[t].program;
+            GLint count = 0;
+            glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+            for (GLint i = 0; i < count; ++i) {
+                char name[256];
+                GLsizei length = 0;
+                GLint size = 0;
+                GLenum type = 0;
+                glGetActiveUniform(program, GLuint(i), sizeof name, &length, &size, &type, name);
+                const GLint location = glGetUniformLocation(program, name);
+                if (location < 0)
+                    continue;  // lives in a uniform block
+                if (char* bracket = std::strchr(name, '['))
+                    *bracket = '\0';  // an array is set through its first element
+                Parameter& p = Find(name);
+                p.slots[t] = {location, type};
+                if (IsSamplerType(type) && !p.isSampler) {
+                    p.isSampler = true;
+                    p.unit = samplerCount_++;
+                    MakeSampler(p, samplers);
+                }
+                if (p.isSampler)
+                    glProgramUniform1i(program, location, GLint(p.unit));
+            }
+        }
+    }
+
+    bool SetTechnique(const char* name) override
+    {
+        for (size_t t = 0; t < techniques_.size(); ++t)
+            if (techniques_[t].name == name) {
+                current_ = t;
+                return true;
+            }
+        return false;
+    }
+
+    void Begin(uint32_t* passes, uint32_t) override
+    {
+        if (passes)
+            *passes = 1;
+        saved_ = device_.GetRenderStates();
+    }
+
+    void BeginPass(uint32_t) override
+    {
+        const Technique& technique = techniques_[current_];
+        device_.UseProgram(technique.program);
+        for (const auto& [state, value] : technique.states)
+            device_.SetRenderState(state, value);
+        BindTextures();
+    }
+
+    void CommitChanges() override { BindTextures(); }
+
+    void EndPass() override { device_.UseProgram(0); }
+
+    void End() override
+    {
+        for (uint32_t s = 0; s < RenderStateCount; ++s)
+            device_.SetRenderState(RenderState(s), saved_[s]);
+    }
+
+    void SetVector(const char* name, const Vector4& value) override
+    {
+        const float v[4] = {value.x, value.y, value.z, value.w};
+        Upload(name, v);
+    }
+
+    void SetMatrix(const char* name, const Matrix& value) override { Upload(name, &value.m[0][0]); }
+
+    void SetFloat(const char* name, float value) override
+    {
+        const float v[4] = {value, 0.0f, 0.0f, 0.0f};
+        Upload(name, v);
+    }
+
+    void SetTexture(const char* name, Texture* texture) override
+    {
+        if (Parameter* p = Lookup(name); p && p->isSampler)
+            p->texture = static_cast<const GlTexture*>(texture);
+    }
+
+private:
+    Parameter& Find(const char* name)
+    {
+        if (Parameter* p = Lookup(name))
+            return *p;
+        Parameter& p = parameters_.emplace_back();
+        p.name = name;
+        p.slots.resize(techniques_.size());
+        return p;
+    }
+
+    Parameter* Lookup(const char* name)
+    {
+        for (Parameter& p : parameters_)
+            if (p.name == name)
+                return &p;
+        return nullptr;
+    }
+
+    void MakeSampler(Parameter& p, const std::vector<EffectSampler>& samplers)
+    {
+        EffectSampler settings;
+        for (const EffectSampler& s : samplers)
+            if (s.name == p.name)
+                settings = s;
+        glCreateSamplers(1, &p.sampler);
+        glSamplerParameteri(p.sampler, GL_TEXTURE_MIN_FILTER, MinFilter(settings));
+        glSamplerParameteri(p.sampler, GL_TEXTURE_MAG_FILTER,
+                            settings.filter == SamplerFilter::Linear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(p.sampler, GL_TEXTURE_WRAP_S, Wrap(settings.addressU));
+        glSamplerParameteri(p.sampler, GL_TEXTURE_WRAP_T, Wrap(settings.addressV));
+    }
+
+    // Values go straight into every program that has the uniform; a value of the wrong kind
+    // for the uniform's type is ignored.
+    void Upload(const char* name, const float* v)
+    {
+        const Parameter* p = Lookup(name);
+        if (!p || p->isSampler)
+            return;
+        for (size_t t = 0; t < techniques_.size(); ++t) {
+            const Parameter::Slot& slot = p->slots[t];
+            const GLuint program = techniques_[t].program;
+            switch (slot.type) {
+            case GL_FLOAT: glProgramUniform1fv(program, slot.location, 1, v); break;
+            case GL_FLOAT_VEC2: glProgramUniform2fv(program, slot.location, 1, v); break;
+            case GL_FLOAT_VEC3: glProgramUniform3fv(program, slot.location, 1, v); break;
+            case GL_FLOAT_VEC4: glProgramUniform4fv(program, slot.location, 1, v); break;
+            case GL_FLOAT_MAT4: glProgramUniformMatrix4fv(program, slot.location, 1, GL_FALSE, v); break;
+            case GL_INT:
+            case GL_BOOL: glProgramUniform1i(program, slot.location, GLint(v[0])); break;
+            default: break;
+            }
+        }
+    }
+
+    void BindTextures()
+    {
+        for (const Parameter& p : parameters_)
+            if (p.isSampler) {
+                glBindSampler(p.unit, p.sampler);
+                device_.BindTexture(p.unit, p.texture);
+            }
+    }
+
+    GlDevice& device_;
+    std::vector<Technique> techniques_;
+    std::vector<Parameter> parameters_;
+    uint32_t samplerCount_ = 0;
+    size_t current_ = 0;
+    RenderStates saved_{};
+};
+
+}  // namespace
+
+std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, const std::string& source)
+{
+    std::vector<Technique> techniques;
+    for (const EffectTechnique& t : desc.techniques) {
+        std::string reason;
+        const GLuint program = BuildProgram(desc, t, reason);
+        if (!program) {
+            for (const Technique& built : techniques)
+                glDeleteProgram(built.program);
+            platform::Warning(source, reason);
+            return nullptr;
+        }
+        techniques.push_back({t.name, program, t.states});
+    }
+    auto effect = std::make_unique<GlEffect>(device, std::move(techniques));
+    effect->FindParameters(desc.samplers);
+    return effect;
+}
+
+std::unique_ptr<Effect> CreateEffectFromFile(Device& device, const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!platform::ReadDataFile(path, bytes, reason)) {
+        platform::Warning(path, reason);
+        return nullptr;
+    }
+    EffectDesc desc;
+    if (!ParseEffectFile(std::string(bytes.begin(), bytes.end()), desc, reason)) {
+        platform::Warning(path, reason);
+        return nullptr;
+    }
+    return CreateEffect(static_cast<GlDevice&>(device), desc, path);
+}
+
+}  // namespace gfx

@@ -1,0 +1,71 @@
+#pragma once
+// OpenGL textures and render-target surfaces behind gfx::Texture and gfx::Surface.
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+namespace gfx {
+
+class GlDevice;
+
+// Something SetRenderTarget can bind: a framebuffer of a known size.
+class GlSurface final : public Surface {
+public:
+    // Shares the device's depth-stencil buffer when it covers this size, else makes its own.
+    GlSurface(GlDevice& device, GLuint colour, Format format, uint32_t width, uint32_t height);
+    ~GlSurface() override;
+    SurfaceDesc GetDesc() const override { return {format_, width_, height_}; }
+    GLuint Framebuffer() const { return framebuffer_; }
+
+private:
+    GlDevice& device_;
+    GLuint framebuffer_ = 0;
+    GLuint ownDepth_ = 0;
+    Format format_;
+    uint32_t width_, height_;
+};
+
+class GlTexture final : public Texture {
+public:
+    // Null when the size, level count or format cannot be made.
+    static std::unique_ptr<GlTexture> Create(GlDevice& device, uint32_t width, uint32_t height, uint32_t levels,
+                                             Pool pool, Format format);
+    ~GlTexture() override;
+
+    bool LockRect(uint32_t level, LockedRect& locked, uint32_t flags) override;
+    void UnlockRect(uint32_t level) override;
+    SurfaceDesc GetLevelDesc(uint32_t level) const override;
+    Surface* GetSurfaceLevel(uint32_t level) override;
+
+    GLuint Name() const { return name_; }
+    uint32_t LevelCount() const { return levels_; }
+    // Fills one level from memory laid out as LockRect shows it (rows top first).
+    void Upload(uint32_t level, const void* bits);
+    // Rebuilds levels 1.. from level 0.
+    void GenerateMipmaps();
+
+private:
+    GlTexture(GlDevice& device, GLuint name, uint32_t width, uint32_t height, uint32_t levels, Pool pool,
+              Format format);
+    size_t LevelBytes(uint32_t level) const;
+    uint32_t LevelPitch(uint32_t level) const;
+
+    GlDevice& device_;
+    GLuint name_;
+    uint32_t width_, height_, levels_;
+    Pool pool_;
+    Format format_;
+    std::vector<std::vector<uint8_t>> lockCopies_;  // per level, made on first lock, kept for reuse
+    int lockedLevel_ = -1;
+    std::unique_ptr<GlSurface> surface_;
+};
+
+// Bytes per row of a level and bytes of the whole level for a format (blocks for DXT).
+uint32_t FormatPitch(Format format, uint32_t width);
+size_t FormatLevelBytes(Format format, uint32_t width, uint32_t height);
+inline bool IsCompressed(Format format) { return format == Format::DXT1 || format == Format::DXT3 || format == Format::DXT5; }
+
+}  // namespace gfx

@@ -1,0 +1,17 @@
+#include <cstdio>
+
+#include "platform/Window.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace platform {
+
+bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb)
+{
+    if (width == 0 || height == 0 || rgb.size() < size_t(width) * height * 3)
+        return false;
+    return stbi_write_png(path.c_str(), int(width), int(height), 3, rgb.data(), int(width * 3)) != 0;
+}
+
+}  // namespace platform

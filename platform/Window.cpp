@@ -1,0 +1,220 @@
+#include "platform/MainWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/TextCodePage.h"
+
+namespace platform {
+
+namespace {
+
+bool IsHeadlessDriver(const char* name)
+{
+    return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0);
+}
+
+bool StartVideo(const char* driver)
+{
+    if (driver)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+Key KeyFromScancode(SDL_Scancode code)
+{
+    switch (code) {
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_Z: return Key::Z;
+    case SDL_SCANCODE_X: return Key::X;
+    default: return Key::Other;
+    }
+}
+
+}  // namespace
+
+bool InitVideo(bool offscreen)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    if (offscreen ? StartVideo("offscreen") : (StartVideo(nullptr) || StartVideo("offscreen")))
+        return true;
+    std::fprintf(stderr, "Cannot start video: %s\n", SDL_GetError());
+    return false;
+}
+
+void QuitVideo()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool HasDisplay()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) && !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
+}
+
+MainWindow::MainWindow(SDL_Window* window, SDL_GLContext context, const WindowDesc& desc)
+    : window_(window), context_(context), width_(desc.width), height_(desc.height)
+{
+}
+
+MainWindow::~MainWindow()
+{
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+}
+
+bool MainWindow::PollEvent(Event& event)
+{
+    SDL_Event e;
+    if (!SDL_PollEvent(&e))
+        return false;
+    event = Event{};
+    switch (e.type) {
+    case SDL_QUIT:
+        event.type = Event::Type::CloseRequest;
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            event.type = Event::Type::CloseRequest;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        event.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
+        event.key = KeyFromScancode(e.key.keysym.scancode);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void MainWindow::PostCloseRequest()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+void MainWindow::SetCaption(const std::u16string& caption)
+{
+    SDL_SetWindowTitle(window_, Utf16ToUtf8(caption).c_str());
+}
+
+void MainWindow::ShowCursor(bool show)
+{
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc)
+{
+    if (!InitVideo(false))
+        return nullptr;
+    if (desc.width == 0 || desc.height == 0) {
+        std::fprintf(stderr, "Cannot create the window: the size %ux%u is empty\n", desc.width, desc.height);
+        return nullptr;
+    }
+    // X11 takes the window class from here when the window is made.
+    if (!desc.className.empty())
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", desc.className.c_str(), 1);
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // The window only receives the finished picture; depth lives with the off-screen targets.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    uint32_t flags = SDL_WINDOW_OPENGL | (desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (desc.fullScreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(desc.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          int(desc.width), int(desc.height), flags);
+    if (!window) {
+        std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        std::fprintf(stderr, "Cannot create an OpenGL 4.5 core context: %s\n", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    if (SDL_GL_SetSwapInterval(desc.swapInterval) != 0 && desc.swapInterval != 0)
+        std::fprintf(stderr, "Vertical synchronisation is not available: %s\n", SDL_GetError());
+    return std::make_unique<MainWindow>(window, context, desc);
+}
+
+uint64_t PerformanceCounter()
+{
+    return SDL_GetPerformanceCounter();
+}
+
+uint64_t PerformanceFrequency()
+{
+    return SDL_GetPerformanceFrequency();
+}
+
+bool IsKeyDown(Key key)
+{
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
+    switch (key) {
+    case Key::Escape: code = SDL_SCANCODE_ESCAPE; break;
+    case Key::Z: code = SDL_SCANCODE_Z; break;
+    case Key::X: code = SDL_SCANCODE_X; break;
+    case Key::Other: return false;
+    }
+    return state && int(code) < count && state[code] != 0;
+}
+
+void ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool error)
+{
+    std::string body = Utf16ToUtf8(text);
+    // Windows texts join lines with CR LF; a terminal and SDL want plain newlines.
+    body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+    std::fprintf(stderr, "%s\n", body.c_str());
+    std::fflush(stderr);
+
+    // Before video starts, a box is still possible when a desktop session is reachable.
+    const bool display = SDL_WasInit(SDL_INIT_VIDEO)
+                             ? HasDisplay()
+                             : !IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")) &&
+                                   (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    if (display)
+        SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
+                                 Utf16ToUtf8(caption).c_str(), body.c_str(), nullptr);
+}
+
+std::vector<DisplayMode> ListDisplayModes()
+{
+    std::vector<DisplayMode> modes;
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+            continue;
+        const uint32_t bits = SDL_BITSPERPIXEL(mode.format);
+        if (bits != 32 && bits != 24)
+            continue;
+        modes.push_back({uint32_t(mode.w), uint32_t(mode.h), uint32_t(std::max(mode.refresh_rate, 0)), bits});
+    }
+    return modes;
+}
+
+DisplayMode DesktopDisplayMode()
+{
+    SDL_DisplayMode mode;
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return {};
+    return {uint32_t(mode.w), uint32_t(mode.h), uint32_t(std::max(mode.refresh_rate, 0)), SDL_BITSPERPIXEL(mode.format)};
+}
+
+}  // namespace platform
