@@ -1,11 +1,11 @@
 #include "demo/Music.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/Settings.h"
 #include "platform/DataPath.h"
 #include "platform/MusicStream.h"
+#include "platform/Warning.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ MusicStreamFactory musicStreamFactory = platform::CreateMusicStream;
 // Without sound the demo still runs to its end on its own clock.
 bool GiveUp(const std::string& what)
 {
-    std::fprintf(stderr, "Warning: %s: %s; the demo plays without music.\n", what.c_str(),
-                 musicSystem->LastError().c_str());
+    platform::Warning(what, musicSystem->LastError() + "; the demo plays without music");
     musicSystem->Close();
     musicSystem.reset();
     return false;
@@ -39,7 +38,7 @@ bool StartMusicPaused()
     ReleaseMusic();
     musicSystem = musicStreamFactory();
     if (!musicSystem->OpenDevice())
-        return GiveUp("no audio device");
+        return GiveUp("audio device");
     const std::string path = platform::DataPath(MusicFile);
     if (!musicSystem->OpenStream(path))
         return GiveUp(path);
