@@ -23,7 +23,7 @@ constexpr double BeatSeconds = 60.0 / 136.0;
 constexpr double FinalBeat = 288.0;       // the last hit, 127.06 s; the picture fades out until 128 s
 constexpr double TrackSeconds = 130.5;    // 128 s of show plus the ring-out of the last chord
 constexpr double FadeStartSeconds = 127.6;
-constexpr float MixGain = 0.5f;           // the full groove drives the limiter by a few dB only
+constexpr float MixGain = 0.5f;           // about -12 LUFS in the groove; the limiter only catches peaks
 constexpr float CeilingDb = -2.0f;        // leaves room for the peaks the lossy coding adds
 
 double At(double beat)
@@ -37,12 +37,12 @@ bool In(double beat, double from, double to)
 }
 
 struct Chord {
-    int bass;      // MIDI note of the bass root
+    int bass;      // MIDI note of the bass line's root, around A2
     int voice[3];  // close voicing around middle C, voice-led from chord to chord
 };
 
-constexpr Chord Am{33, {57, 60, 64}}, F{29, {57, 60, 65}}, C{36, {55, 60, 64}}, G{31, {55, 59, 62}};
-constexpr Chord Dm{38, {57, 62, 65}}, E{28, {56, 59, 64}};
+constexpr Chord Am{45, {57, 60, 64}}, F{41, {57, 60, 65}}, C{48, {55, 60, 64}}, G{43, {55, 59, 62}};
+constexpr Chord Dm{50, {57, 62, 65}}, E{40, {56, 59, 64}};
 
 // Four chords of four beats per 16-beat phrase; the breakdown turns towards E to fall back on A minor.
 const Chord& ChordAt(double beat)
@@ -151,12 +151,12 @@ void ComposeHarmony(Score& score)
     for (int b = 0; b < static_cast<int>(FinalBeat); b += 4) {
         const Chord& chord = ChordAt(b);
         // Pads open up as the show goes on and shine brightest at the climax.
-        const float tone = b < 32 ? 0.15f + 0.3f * b / 32.0f : In(b, 192, 208) || b >= 256 ? 0.75f : 0.5f;
+        const float tone = b < 32 ? 0.15f + 0.3f * b / 32.0f : In(b, 192, 208) || b >= 256 ? 0.8f : 0.6f;
         const float level = b < 32 ? 1.1f : In(b, 160, 176) ? 0.85f : 0.55f;
         for (int i = 0; i < 3; ++i)
             score.pads.push_back(Pitched(b, 4.0, chord.voice[i], level, tone));
         if (In(b, 160, 176))
-            score.bass.push_back(Pitched(b, 3.9, chord.bass + 12, 0.35f, 0.05f));
+            score.bass.push_back(Pitched(b, 3.9, chord.bass, 0.35f, 0.05f));
     }
     for (int i = 0; i < 3; ++i)
         score.pads.push_back(Pitched(FinalBeat, 2.0, Am.voice[i], 0.7f, 0.6f));
@@ -168,7 +168,7 @@ void ComposeHarmony(Score& score)
         if (GrooveAt(b) && inBeat > 0.0 && (DenseAt(b) || inBeat == 0.5)) {
             const double length = DenseAt(b) ? 0.22 : 0.42;
             const float tone = In(b, 192, 208) ? 0.65f : 0.4f;
-            score.bass.push_back(Pitched(b, length, ChordAt(b).bass + 12, 0.9f, tone));
+            score.bass.push_back(Pitched(b, length, ChordAt(b).bass, 0.9f, tone));
         }
     }
 }
@@ -187,7 +187,7 @@ void ComposeMelody(Score& score)
         const Chord& chord = ChordAt(b);
         const int index = pattern[static_cast<int>(b * 4) % 8];
         const int pitch = chord.voice[index % 3] + 12 * (1 + index / 3);
-        const float tone = intro ? 0.1f + 0.25f * static_cast<float>((b - 8) / 24) : LeadAt(b) ? 0.35f : 0.55f;
+        const float tone = intro ? 0.1f + 0.25f * static_cast<float>((b - 8) / 24) : LeadAt(b) ? 0.4f : 0.65f;
         const float velocity = intro ? 0.8f : LeadAt(b) ? 0.45f : 0.6f;
         const float pan = played++ % 2 ? 0.35f : -0.35f;
         score.plucks.push_back(Pitched(b, eighths ? 0.45 : 0.2, pitch, velocity, tone, pan));
@@ -233,7 +233,20 @@ void BlurSweep(StereoBuffer& bus)
     }
 }
 
-// Few, reused buffers: every fresh 46 MB buffer costs more in page faults than in synthesis.
+// A gentle shelf, about +3 dB above 2.5 kHz: the synth voices are filtered warm, and the mix
+// needs some air on top of them.
+void AddPresence(StereoBuffer& bus)
+{
+    OnePoleLowPass left, right;
+    left.SetCutoff(2500.0);
+    right.SetCutoff(2500.0);
+    for (size_t i = 0; i < bus.Frames(); ++i) {
+        bus.left[i] += 0.4f * (bus.left[i] - left.Process(bus.left[i]));
+        bus.right[i] += 0.4f * (bus.right[i] - right.Process(bus.right[i]));
+    }
+}
+
+// Buffers are few and reused: every fresh 46 MB buffer costs a noticeable time in page faults.
 StereoBuffer MixDown(const Score& score)
 {
     const size_t frames = static_cast<size_t>(TrackSeconds * SampleRate);
@@ -253,7 +266,7 @@ StereoBuffer MixDown(const Score& score)
     AddPart(score.bass, RenderBass, 1.0f, bass);
     AddPart(score.claps, RenderClap, 0.32f, drums);
     AddPart(score.snares, RenderSnare, 0.3f, drums);
-    AddPart(score.hats, RenderHat, 0.16f, drums);
+    AddPart(score.hats, RenderHat, 0.2f, drums);
     AddPart(score.crashes, RenderCrash, 0.14f, drums);
     AddPart(score.risers, RenderRiser, 0.16f, drums);
     // Sustained parts breathe with the kick.
@@ -282,6 +295,7 @@ StereoBuffer MixDown(const Score& score)
     music.Mix(drums, 1.0f);
     music.Mix(echoes, 0.16f);
     music.Mix(room, 0.55f);
+    AddPresence(music);
     BlurSweep(music);
     music.Mix(bass, 0.42f);
     AddPart(score.kicks, RenderKick, 0.85f, music);
