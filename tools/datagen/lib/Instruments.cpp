@@ -37,14 +37,14 @@ uint32_t NoiseSeed(const Note& note, uint32_t salt)
     return h * 2246822519u + 1u;
 }
 
-// Linear attack, held level, exponential-ish release once the key is up.
+// Linear attack, held level, a quadratic fade over `release` once the key is up.
 float HoldEnvelope(double t, double length, double attack, double release)
 {
     const double rise = attack > 0.0 ? std::min(1.0, t / attack) : 1.0;
     if (t <= length)
         return static_cast<float>(rise);
-    const double fall = 1.0 - (t - length) / release;
-    return static_cast<float>(rise * std::max(0.0, fall * fall));
+    const double fall = std::max(0.0, 1.0 - (t - length) / release);
+    return static_cast<float>(rise * fall * fall);
 }
 
 // Fades the last few milliseconds so that no voice ends on a step.
