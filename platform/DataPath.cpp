@@ -8,17 +8,31 @@
 
 namespace platform {
 
-std::string DataPath(const std::string& relative)
+namespace {
+
+std::string& BaseFolder()
 {
-    if (!relative.empty() && relative.front() == '/')
-        return relative;
-    static const std::string base = [] {
+    static std::string base = [] {
         char* path = SDL_GetBasePath();
         std::string folder = path ? path : "./";
         SDL_free(path);
         return folder;
     }();
-    return base + relative;
+    return base;
+}
+
+}  // namespace
+
+void SetDataBase(const std::string& folder)
+{
+    BaseFolder() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
+std::string DataPath(const std::string& relative)
+{
+    if (!relative.empty() && relative.front() == '/')
+        return relative;
+    return BaseFolder() + relative;
 }
 
 bool ReadDataFile(const std::string& relative, std::vector<uint8_t>& bytes, std::string& reason)

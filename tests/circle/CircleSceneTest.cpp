@@ -1,5 +1,6 @@
 // The Circle scene drawn by the real device: the disc, its mirrored sectors and the exchange of
 // the two pictures.
+#include "platform/DataPath.h"
 #include "scenes/circle/Circle.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,8 @@ class CircleScene : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The scene finds its effect in Data/ beside the executable, as in the program.
-        const std::filesystem::path data = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Data";
-        std::error_code ignored;
-        if (!std::filesystem::exists(data))
-            std::filesystem::create_directory_symlink(ZORVEX_BIN_DIR "/Data", data, ignored);
+        // Data paths resolve against the program's folder: the build's bin/ holds Data/.
+        platform::SetDataBase(ZORVEX_BIN_DIR);
 
         if (!platform::InitVideo(true))
             return;

@@ -32,11 +32,8 @@ class FluidDraw : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // Data paths resolve next to the running program: give this test program the build's Data.
-        const std::filesystem::path data = platform::DataPath("Data");
-        std::error_code ignored;
-        if (!std::filesystem::exists(data))
-            std::filesystem::create_directory_symlink(std::filesystem::path(ZORVEX_BIN_DIR) / "Data", data, ignored);
+        // Data paths resolve against the program's folder: the build's bin/ holds Data/.
+        platform::SetDataBase(ZORVEX_BIN_DIR);
         if (!platform::InitVideo(true))
             return;
         platform::WindowDesc desc;

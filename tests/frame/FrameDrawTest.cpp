@@ -1,3 +1,4 @@
+#include "platform/DataPath.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,11 +25,8 @@ class FrameDraw : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // Data paths resolve beside the executable: give this test program the build's Data.
-        const std::filesystem::path data = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Data";
-        std::error_code error;
-        if (!std::filesystem::exists(data))
-            std::filesystem::create_directory_symlink(std::string(ZORVEX_BIN_DIR) + "/Data", data, error);
+        // Data paths resolve against the program's folder: the build's bin/ holds Data/.
+        platform::SetDataBase(ZORVEX_BIN_DIR);
         if (!platform::InitVideo(true))
             return;
         platform::WindowDesc desc;

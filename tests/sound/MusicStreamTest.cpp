@@ -1,6 +1,9 @@
+#include "platform/DataPath.h"
 #include "platform/MusicStream.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <string>
@@ -33,9 +36,10 @@ TEST(MusicStream, MissingFileFailsWithAReason)
     EXPECT_FALSE(stream->LastError().empty());
 }
 
-// The test program's folder has no Data/ beside it: the demo warns once and stays silent.
+// A program folder without Data/: the demo warns once and stays silent.
 TEST(MusicStream, DemoWithoutItsTrackWarnsOnceAndRunsSilently)
 {
+    platform::SetDataBase(std::filesystem::temp_directory_path().string() + "/zorvex-no-data");
     settings = Settings{};
     testing::internal::CaptureStderr();
     EXPECT_FALSE(StartMusicPaused());
