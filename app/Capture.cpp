@@ -1,20 +1,138 @@
 #include "app/Capture.h"
 
+#include "platform/DataPath.h"
 #include "platform/Window.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <system_error>
+#include <unistd.h>
+
+extern char** environ;
 
 CaptureOptions captureOptions;
 
 namespace {
 
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct CaptureOutput {
+    uint32_t width = 0, height = 0;
+    int64_t totalFrames = 0, written = 0;
+    pid_t encoder = -1;
+    FILE* pipe = nullptr;
+    std::string partialPath;
+    Clock::time_point started, lastReport;
+    bool terminal = false;
+} output;
+
 int64_t FrameAt(double seconds, uint32_t rate)
 {
     // A small tolerance so that 1.0 s at 60 fps is frame 60, not 61, after rounding noise.
     return static_cast<int64_t>(std::ceil(seconds * rate - 1e-6));
+}
+
+std::string Extension(const std::string& path)
+{
+    return fs::path(path).extension().string();
+}
+
+// The encoder's output sits beside the target under a hidden name until it is complete.
+std::string PartialPath(const std::string& path)
+{
+    const fs::path target(path);
+    return (target.parent_path() / ("." + target.stem().string() + ".partial" + target.extension().string())).string();
+}
+
+bool StartEncoder(const CaptureOptions& options)
+{
+    const std::string size = std::to_string(output.width) + "x" + std::to_string(output.height);
+    const std::string rate = std::to_string(options.rate);
+    const std::string audioStart = std::to_string(std::max(0.0, double(FirstCaptureFrame(options)) / options.rate));
+    const std::string track = platform::DataPath("Data/DP by Dorv.ogg");
+    const bool haveTrack = fs::exists(track);
+    const bool webm = Extension(options.path) == ".webm";
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", rate, "-i", "-"};
+    if (haveTrack)
+        args.insert(args.end(), {"-ss", audioStart, "-i", track, "-map", "0:v", "-map", "1:a", "-shortest"});
+    if (webm)
+        args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-row-mt", "1", "-pix_fmt", "yuv420p"});
+    else
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "14", "-tune", "grain",
+                                 "-pix_fmt", "yuv420p"});
+    if (haveTrack)
+        args.insert(args.end(), {"-c:a", webm ? "libopus" : "aac", "-b:a", "192k"});
+    args.push_back(output.partialPath);
+
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    // Run as a program with its own argument list: no shell ever sees the path.
+    const int result = posix_spawnp(&output.encoder, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    if (result != 0) {
+        close(fds[1]);
+        output.encoder = -1;
+        std::fprintf(stderr, "ZORVEX: cannot start ffmpeg (%s); install ffmpeg to capture video, or capture "
+                             "PNG frames into a folder.\n", std::strerror(result));
+        return false;
+    }
+    output.pipe = fdopen(fds[1], "wb");
+    return output.pipe != nullptr;
+}
+
+void ReportProgress(bool final)
+{
+    const Clock::time_point now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - output.started).count();
+    const double fps = elapsed > 0.0 ? output.written / elapsed : 0.0;
+    if (final) {
+        std::error_code error;
+        const auto bytes = IsVideoPath(captureOptions.path) ? fs::file_size(captureOptions.path, error) : 0;
+        std::fprintf(stderr, "%sCaptured %lld frames in %.1f s (%.1f frames per second)", output.terminal ? "\n" : "",
+                     static_cast<long long>(output.written), elapsed, fps);
+        if (bytes > 0)
+            std::fprintf(stderr, ", %.1f MB", bytes / 1e6);
+        std::fprintf(stderr, " into %s\n", captureOptions.path.c_str());
+        return;
+    }
+    const double interval = output.terminal ? 0.25 : 5.0;
+    if (std::chrono::duration<double>(now - output.lastReport).count() < interval)
+        return;
+    output.lastReport = now;
+    const double share = output.totalFrames > 0 ? double(output.written) / output.totalFrames : 0.0;
+    const double left = fps > 0.0 ? (output.totalFrames - output.written) / fps : 0.0;
+    if (output.terminal) {
+        char bar[31];
+        const int filled = static_cast<int>(share * 30);
+        for (int i = 0; i < 30; ++i)
+            bar[i] = i < filled ? '#' : '-';
+        bar[30] = 0;
+        std::fprintf(stderr, "\r[%s] %3.0f%%  frame %lld/%lld  %.1f fps  %.0f s left ", bar, share * 100,
+                     static_cast<long long>(output.written), static_cast<long long>(output.totalFrames), fps, left);
+    } else {
+        std::fprintf(stderr, "Capture: %.0f%%, frame %lld of %lld, %.1f fps, %.0f s left\n", share * 100,
+                     static_cast<long long>(output.written), static_cast<long long>(output.totalFrames), fps, left);
+    }
 }
 
 }  // namespace
@@ -29,17 +147,86 @@ int64_t EndCaptureFrame(const CaptureOptions& options)
     return options.end < 0.0 ? -1 : FrameAt(options.end, options.rate);
 }
 
-bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, uint32_t width, uint32_t height,
-                       const std::vector<uint8_t>& rgb)
+bool IsVideoPath(const std::string& path)
 {
-    std::error_code error;
-    std::filesystem::create_directories(options.path, error);
-    char name[32];
-    std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
-    const std::string file = (std::filesystem::path(options.path) / name).string();
-    if (!platform::WritePng(file, width, height, rgb)) {
-        std::fprintf(stderr, "ZORVEX: cannot write the captured frame \"%s\".\n", file.c_str());
-        return false;
+    const std::string ext = Extension(path);
+    return ext == ".mp4" || ext == ".mkv" || ext == ".webm";
+}
+
+bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t height, int64_t totalFrames)
+{
+    output = CaptureOutput{};
+    output.width = width;
+    output.height = height;
+    output.totalFrames = totalFrames;
+    output.started = output.lastReport = Clock::now();
+    output.terminal = isatty(STDERR_FILENO) != 0;
+    if (!IsVideoPath(options.path)) {
+        std::error_code error;
+        fs::create_directories(options.path, error);
+        if (error) {
+            std::fprintf(stderr, "ZORVEX: cannot create the capture folder \"%s\": %s\n", options.path.c_str(),
+                         error.message().c_str());
+            return false;
+        }
+        return true;
     }
-    return true;
+    std::signal(SIGPIPE, SIG_IGN);  // a failing encoder shows as a write error, not a dead program
+    output.partialPath = PartialPath(options.path);
+    return StartEncoder(options);
+}
+
+bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::vector<uint8_t>& rgb)
+{
+    bool ok;
+    if (output.pipe) {
+        ok = std::fwrite(rgb.data(), 1, rgb.size(), output.pipe) == rgb.size();
+        if (!ok)
+            std::fprintf(stderr, "ZORVEX: ffmpeg stopped taking frames (%s).\n", std::strerror(errno));
+    } else {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
+        const std::string file = (fs::path(options.path) / name).string();
+        ok = platform::WritePng(file, output.width, output.height, rgb);
+        if (!ok)
+            std::fprintf(stderr, "ZORVEX: cannot write the captured frame \"%s\".\n", file.c_str());
+    }
+    if (ok) {
+        ++output.written;
+        ReportProgress(false);
+    }
+    return ok;
+}
+
+bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
+{
+    bool ok = complete;
+    if (output.encoder > 0) {
+        if (output.pipe && std::fclose(output.pipe) != 0)
+            ok = false;
+        output.pipe = nullptr;
+        int status = 0;
+        while (waitpid(output.encoder, &status, 0) < 0 && errno == EINTR) {
+        }
+        output.encoder = -1;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            if (complete)
+                std::fprintf(stderr, "ZORVEX: ffmpeg failed; \"%s\" is left as it was.\n", options.path.c_str());
+            ok = false;
+        }
+        std::error_code error;
+        if (ok) {
+            fs::rename(output.partialPath, options.path, error);
+            if (error) {
+                std::fprintf(stderr, "ZORVEX: cannot move the video to \"%s\": %s\n", options.path.c_str(),
+                             error.message().c_str());
+                ok = false;
+            }
+        }
+        if (!ok)
+            fs::remove(output.partialPath, error);
+    }
+    if (ok)
+        ReportProgress(true);
+    return ok;
 }

@@ -5,10 +5,11 @@
 
 // Capture renders off-screen on a virtual clock that advances exactly one frame period per
 // frame, so the frames are the same on a fast or a slow machine. Frame N shows the demo at
-// N / rate seconds.
+// N / rate seconds. A path ending in .mp4, .mkv or .webm is encoded by ffmpeg with the
+// soundtrack; any other path is a folder of frame_NNNNNN.png files.
 struct CaptureOptions {
     bool active = false;
-    std::string path;      // folder of frame_NNNNNN.png files
+    std::string path;
     uint32_t rate = 60;    // frames per second
     double start = 0.0;    // seconds; frames before it are computed but not written
     double end = -1.0;     // seconds, exclusive; negative = to the end of the demo
@@ -19,7 +20,11 @@ extern CaptureOptions captureOptions;
 // Frames with start <= N / rate < end.
 int64_t FirstCaptureFrame(const CaptureOptions& options);
 int64_t EndCaptureFrame(const CaptureOptions& options);  // exclusive; -1 = no limit
+bool IsVideoPath(const std::string& path);
 
-// Writes frame `index` (RGB8, top row first). False with a message on stderr when it fails.
-bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, uint32_t width, uint32_t height,
-                       const std::vector<uint8_t>& rgb);
+// The output, opened before the first frame is written. Each returns false after printing why.
+bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t height, int64_t totalFrames);
+bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::vector<uint8_t>& rgb);
+// Finishes the output: a video replaces an earlier file only once it is complete. `complete`
+// false throws the unfinished output away.
+bool CloseCaptureOutput(const CaptureOptions& options, bool complete);

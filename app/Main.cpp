@@ -1,4 +1,5 @@
 #include "app/Shell.h"
+#include "app/Usage.h"
 #include "platform/TextCodePage.h"
 
 #include <string>
@@ -9,5 +10,7 @@ int main(int argc, char** argv)
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(platform::Utf8ToUtf16(argv[i]));
+    if (PrintInformationOption(arguments))
+        return 0;
     return RunDemo(arguments);
 }

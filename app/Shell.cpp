@@ -25,6 +25,7 @@ int exitResult = 0;              // -1 when a capture could not be written
 int64_t frameCalls = 0;          // RenderFrame calls since loading ended (capture)
 int64_t captureFramePeriod = 0;  // virtual ticks per frame
 std::vector<uint8_t> captureRgb;
+bool captureOpened = false;
 
 int64_t ReadCounter()
 {
@@ -57,9 +58,20 @@ void CaptureFrame()
     const int64_t end = EndCaptureFrame(captureOptions);
     if (end >= 0 && index >= end)
         return;
-    platform::ReadBackBuffer(*device, captureRgb);
+    if (exitResult != 0)
+        return;  // the output already failed; the close request is on its way
     const PresentParameters& p = settings.presentParameters;
-    if (!WriteCaptureFrame(captureOptions, index, p.BackBufferWidth, p.BackBufferHeight, captureRgb)) {
+    if (!captureOpened) {
+        const int64_t last = end >= 0 ? end : int64_t(captureOptions.rate) * 128;
+        captureOpened = true;
+        if (!OpenCaptureOutput(captureOptions, p.BackBufferWidth, p.BackBufferHeight, last - index)) {
+            exitResult = -1;
+            PostCloseRequest();
+            return;
+        }
+    }
+    platform::ReadBackBuffer(*device, captureRgb);
+    if (!WriteCaptureFrame(captureOptions, index, captureRgb)) {
         exitResult = -1;
         PostCloseRequest();
     } else if (end >= 0 && index + 1 >= end) {
@@ -203,6 +215,8 @@ int RunDemo(const std::vector<std::u16string>& arguments)
         }
         RenderFrame();
     }
+    if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
+        exitResult = -1;
     ReleaseEverything();
     mainWindow.reset();
     platform::QuitVideo();

@@ -1,0 +1,47 @@
+#include "app/Usage.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const usage =
+    "Usage: zorvex [options]\n"
+    "A real-time audiovisual demo. Without display options it reads Config.dat from the current\n"
+    "folder, or asks with a small dialog. Escape quits; Z and X fade the overlay.\n"
+    "\n"
+    "  --ResX=N            back-buffer width in pixels\n"
+    "  --ResY=N            back-buffer height in pixels\n"
+    "  --RefreshRate=N     refresh rate in Hz (with ResX and ResY: no Config.dat, no dialog)\n"
+    "  --FullScreen=BOOL   full screen (true) or a window (false)\n"
+    "  --VSync=BOOL        wait for the vertical blank\n"
+    "  --Config=FILE       read the settings from FILE instead of Config.dat\n"
+    "  --ConfigWindow      show the configuration dialog\n"
+    "  --LogConsole        print loading steps and the renderer on stderr\n"
+    "  --NoMusic           play without sound\n"
+    "  --Capture=PATH      render off-screen at a fixed frame rate: PATH.mp4, .mkv or .webm is a\n"
+    "                      video with the soundtrack, any other PATH a folder of frame_NNNNNN.png\n"
+    "  --CaptureRate=N     frames per second of a capture (default 60)\n"
+    "  --CaptureStart=S    first second written by a capture (earlier frames are still computed)\n"
+    "  --CaptureEnd=S      second at which a capture stops\n"
+    "  --help              show this text\n"
+    "  --version           show the version\n"
+    "\n"
+    "BOOL is one of 0 f F false False FALSE 1 t T true True TRUE. Options may also be written\n"
+    "/Name=value or --Name value.\n";
+
+}  // namespace
+
+bool PrintInformationOption(const std::vector<std::u16string>& arguments)
+{
+    for (const std::u16string& argument : arguments) {
+        if (argument == u"--help" || argument == u"-h") {
+            std::fputs(usage, stdout);
+            return true;
+        }
+        if (argument == u"--version") {
+            std::printf("ZORVEX %s\n", ZORVEX_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
