@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/Settings.h"
 #include "demo/DemoClock.h"
+#include "platform/TextCodePage.h"
 #include "platform/Window.h"
 #include "scenes/frame/Frame.h"
 
@@ -24,11 +24,6 @@ class FrameDraw : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // Data paths resolve beside the executable: give this test program the build's Data.
-        const std::filesystem::path data = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Data";
-        std::error_code error;
-        if (!std::filesystem::exists(data))
-            std::filesystem::create_directory_symlink(std::string(ZORVEX_BIN_DIR) + "/Data", data, error);
         if (!platform::InitVideo(true))
             return;
         platform::WindowDesc desc;
@@ -52,7 +47,22 @@ protected:
             whiteTexture->UnlockRect(0);
         }
         demoClock.frequency = 1000000;
-        Frame::Load();
+        LoadFromBuild();
+    }
+
+    // What Frame::Load does, from the build's Data folder (data paths resolve beside the
+    // executable, and this test program does not live beside the demo).
+    static void LoadFromBuild()
+    {
+        const std::string data = std::string(ZORVEX_BIN_DIR) + "/";
+        Frame::fieldOfView = 0.959931076f;
+        Frame::frameEffect = gfx::CreateEffectFromFile(*device, data + "Data/Frame.fo");
+        Frame::endingTexture = gfx::CreateTextureFromFile(*device, data + "Data/Ending.dds");
+        Frame::lineTrianglesTexture = gfx::CreateTextureFromFile(*device, data + "Data/LineTriangles.dds");
+        Frame::rubberTexture = gfx::CreateTextureFromFile(*device, data + "Data/Rubber.dds");
+        for (int index = 0; index < Frame::FrameModelCount; ++index)
+            BuildFrameModel(ReadObjFile(platform::Utf8ToUtf16(data + Frame::frameModelFiles[index])),
+                            Frame::frameModels[index]);
     }
 
     static void TearDownTestSuite()
