@@ -1,14 +1,13 @@
-#include "platform/DataPath.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/Settings.h"
 #include "demo/DemoClock.h"
+#include "platform/TextCodePage.h"
 #include "platform/Window.h"
 #include "scenes/frame/Frame.h"
 
@@ -25,8 +24,6 @@ class FrameDraw : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // Data paths resolve against the program's folder: the build's bin/ holds Data/.
-        platform::SetDataBase(ZORVEX_BIN_DIR);
         if (!platform::InitVideo(true))
             return;
         platform::WindowDesc desc;
@@ -50,7 +47,22 @@ protected:
             whiteTexture->UnlockRect(0);
         }
         demoClock.frequency = 1000000;
-        Frame::Load();
+        LoadFromBuild();
+    }
+
+    // What Frame::Load does, from the build's Data folder (data paths resolve beside the
+    // executable, and this test program does not live beside the demo).
+    static void LoadFromBuild()
+    {
+        const std::string data = std::string(ZORVEX_BIN_DIR) + "/";
+        Frame::fieldOfView = 0.959931076f;
+        Frame::frameEffect = gfx::CreateEffectFromFile(*device, data + "Data/Frame.fo");
+        Frame::endingTexture = gfx::CreateTextureFromFile(*device, data + "Data/Ending.dds");
+        Frame::lineTrianglesTexture = gfx::CreateTextureFromFile(*device, data + "Data/LineTriangles.dds");
+        Frame::rubberTexture = gfx::CreateTextureFromFile(*device, data + "Data/Rubber.dds");
+        for (int index = 0; index < Frame::FrameModelCount; ++index)
+            BuildFrameModel(ReadObjFile(platform::Utf8ToUtf16(data + Frame::frameModelFiles[index])),
+                            Frame::frameModels[index]);
     }
 
     static void TearDownTestSuite()

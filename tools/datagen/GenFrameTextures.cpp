@@ -9,8 +9,8 @@
 
 namespace {
 
-// The ending sprite: a disc whose edge is anti-aliased over about two texels, brighter towards
-// its centre by the same profile the edge ribbons use across their width (the shader scales by 1.6).
+// The ending sprite: a disc whose edge is anti-aliased over about two texels, shaded towards its
+// rim by the same profile the edge ribbons use across their width.
 datagen::Image EndingSprite()
 {
     const uint32_t size = 64;
@@ -21,7 +21,7 @@ datagen::Image EndingSprite()
             const float dy = (y + 0.5f) / size * 2.0f - 1.0f;
             const float r = std::sqrt(dx * dx + dy * dy);
             const float coverage = std::clamp((1.0f - r) * size / 4.0f, 0.0f, 1.0f);
-            const float brightness = (1.0f + 0.6f * std::max(0.0f, 1.0f - r * r)) / 1.6f;
+            const float brightness = 0.7f + 0.3f * std::max(0.0f, 1.0f - r * r);
             image.At(x, y) = datagen::PackArgb(brightness, brightness, brightness, coverage);
         }
     return image;
