@@ -1,0 +1,30 @@
+#pragma once
+// Runs the real program headless with --Capture and reads back the frames it wrote.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace render {
+
+struct Image {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgb;  // top row first
+
+    const uint8_t* At(uint32_t x, uint32_t y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+    int Brightness(uint32_t x, uint32_t y) const { return At(x, y)[0] + At(x, y)[1] + At(x, y)[2]; }
+};
+
+struct CaptureRun {
+    int exitCode = -1;
+    std::string folder;
+    std::string log;  // the program's stderr
+};
+
+// Captures the seconds [start, end) at `width` x `height`, 60 frames per second, into a fresh
+// folder under the temporary directory named after `name`.
+CaptureRun Capture(const std::string& name, uint32_t width, uint32_t height, double start, double end);
+
+// Frame `index` (counted from the demo's start) of a run; empty when it was not written.
+Image LoadFrame(const CaptureRun& run, int64_t index);
+
+}  // namespace render
