@@ -124,6 +124,41 @@ TEST_F(LandscapeLayers, StartFillsBothStripsAndLeavesScatterEmpty)
     }
 }
 
+// The strips draw from the shared generator in a fixed order; replaying those draws by hand
+// must give the same sprites, flips and sizes.
+TEST_F(LandscapeLayers, StripsDrawInTheirFixedOrder)
+{
+    const uint32_t seed = 0x12345678u;
+    DemoRandom::state = seed;
+    FillBottomStrip();
+    FillTopStrip();
+    const uint32_t after = DemoRandom::state;
+
+    DemoRandom::state = seed;
+    for (const SpriteQuad& q : bottomStrip.quads) {
+        const int entry = kindEntries[0][DemoRandom::NextBelow(5)];
+        const bool flip = DemoRandom::NextBool() != 0;
+        EXPECT_EQ(EntryOf(q), entry);
+        EXPECT_EQ(q.vertices[0].u > q.vertices[1].u, flip);
+        EXPECT_NEAR(Right(q) - Left(q), 3.0f * (atlasEntries[entry].uRight - atlasEntries[entry].uLeft), 1e-5f);
+    }
+    for (const SpriteQuad& q : topStrip.quads) {
+        const int entry = kindEntries[1][DemoRandom::NextBelow(2)];
+        const uint32_t bits = DemoRandom::NextBelow(4);
+        const float jf = 0.8f + 0.19999998807907104f * DemoRandom::NextFloat();
+        const float jm = 0.8f + 0.19999998807907104f * DemoRandom::NextFloat();
+        const AtlasEntry& e = atlasEntries[entry];
+        EXPECT_EQ(EntryOf(q), entry);
+        EXPECT_EQ(q.vertices[0].u > q.vertices[1].u, (bits & 2) != 0);
+        EXPECT_EQ(q.vertices[0].v < q.vertices[2].v, (bits & 1) != 0);  // upright: bottom takes vBottom
+        const float w = (e.uRight - e.uLeft) * 0.5f * 3.0f;
+        // Edges are placed around a rounded centre: a few units in the last place apart.
+        EXPECT_NEAR(Right(q) - Left(q), 2.0f * jf * w, 1e-5f);
+        EXPECT_NEAR(Top(q) - Bottom(q), 2.0f * jm * 0.1f, 1e-6f);
+    }
+    EXPECT_EQ(DemoRandom::state, after);  // no draw more, none less
+}
+
 TEST_F(LandscapeLayers, StopEmptiesEveryLayerAndKeepsFrontiers)
 {
     demoClock.frequency = 1000;

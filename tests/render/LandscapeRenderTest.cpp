@@ -1,0 +1,180 @@
+// The Landscape scene as the demo shows it: frames captured by the real program, headless.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int Width = 320, Height = 180;
+
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    int Luma(int x, int y) const
+    {
+        const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+        return (p[0] * 2 + p[1] * 5 + p[2]) / 8;
+    }
+    int Chroma(int x, int y) const
+    {
+        const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+        return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+    }
+};
+
+Frame LoadFrame(const std::filesystem::path& path)
+{
+    Frame frame;
+    int channels = 0;
+    unsigned char* pixels = stbi_load(path.string().c_str(), &frame.width, &frame.height, &channels, 3);
+    if (pixels) {
+        frame.rgb.assign(pixels, pixels + size_t(frame.width) * frame.height * 3);
+        stbi_image_free(pixels);
+    }
+    return frame;
+}
+
+// Frames `first` .. `last` (60 per second from the demo's start), captured once per run.
+std::vector<Frame> Capture(int first, int last)
+{
+    // CTest runs each case as its own process, possibly side by side: one folder each.
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zorvex-landscape-render-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string command = std::string(ZORVEX_BIN_DIR) + "/zorvex --ResX=" + std::to_string(Width) +
+                                " --ResY=" + std::to_string(Height) +
+                                " --RefreshRate=60 --FullScreen=false --NoMusic --Capture=" + dir.string() +
+                                " --CaptureStart=" + std::to_string(first / 60.0) +
+                                " --CaptureEnd=" + std::to_string((last + 0.5) / 60.0) + " 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<Frame> frames;
+    for (int i = first; i <= last; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%06d.png", i);
+        frames.push_back(LoadFrame(dir / name));
+    }
+    std::filesystem::remove_all(dir);
+    return frames;
+}
+
+class LandscapeRender : public ::testing::Test {
+protected:
+    // Beats 96 .. 112 run from 42.35 s to 49.4 s; these frames lie well inside.
+    static constexpr int First = 2700, Last = 2712;
+
+    static void SetUpTestSuite() { frames = new std::vector<Frame>(Capture(First, Last)); }
+    static void TearDownTestSuite()
+    {
+        delete frames;
+        frames = nullptr;
+    }
+    void SetUp() override
+    {
+        for (const Frame& f : *frames) {
+            ASSERT_EQ(f.width, Width);
+            ASSERT_EQ(f.height, Height);
+        }
+    }
+
+    static inline std::vector<Frame>* frames = nullptr;
+};
+
+double MeanLuma(const Frame& f, int y0, int y1)
+{
+    double sum = 0.0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < f.width; ++x)
+            sum += f.Luma(x, y);
+    return sum / (double(y1 - y0) * f.width);
+}
+
+double Fraction(const Frame& f, int y0, int y1, bool (*test)(const Frame&, int, int))
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < f.width; ++x)
+            n += test(f, x, y);
+    return double(n) / (double(y1 - y0) * f.width);
+}
+
+TEST_F(LandscapeRender, BlackBarsAboveAndBelowAColouredBand)
+{
+    for (const Frame& f : *frames) {
+        // A little margin at the band's edges: the final pass zooms on the beat.
+        EXPECT_LT(MeanLuma(f, 0, Height * 8 / 100), 12.0);
+        EXPECT_LT(MeanLuma(f, Height * 92 / 100, Height), 12.0);
+        // The sky shows between the silhouettes, in colour.
+        const double coloured = Fraction(f, Height * 15 / 100, Height * 60 / 100,
+                                         [](const Frame& g, int x, int y) { return g.Luma(x, y) > 25 && g.Chroma(x, y) > 25; });
+        EXPECT_GT(coloured, 0.2);
+    }
+}
+
+// Sprites are upright: the ground strip's solid part lies along the band's floor.
+TEST_F(LandscapeRender, GroundLiesAlongTheBandsFloor)
+{
+    for (const Frame& f : *frames) {
+        const double floorDark = Fraction(f, Height * 85 / 100, Height * 89 / 100,
+                                          [](const Frame& g, int x, int y) { return g.Luma(x, y) < 20; });
+        EXPECT_GT(floorDark, 0.85);
+    }
+}
+
+// Sprites come from the atlas crisp and detailed: many sharp steps between silhouette and sky
+// along each row (a smeared or blurred sprite has soft, few steps).
+int SharpSteps(const Frame& f)
+{
+    int steps = 0;
+    for (int y = Height * 20 / 100; y < Height * 85 / 100; ++y)
+        for (int x = 0; x + 2 < f.width; ++x) {
+            const int a = f.Luma(x, y), b = f.Luma(x + 2, y);
+            steps += (a < 12 && b > 30) || (b < 12 && a > 30);
+        }
+    return steps;
+}
+
+TEST_F(LandscapeRender, SpritesAreSharpNotSmeared)
+{
+    for (const Frame& f : *frames) {
+        EXPECT_GT(SharpSteps(f), 400);
+    }
+}
+
+// The world moves left: the best horizontal match between frames six apart is a shift to the left.
+TEST_F(LandscapeRender, ScrollsLeft)
+{
+    const Frame& a = frames->front();
+    const Frame& b = (*frames)[6];
+    auto difference = [&](int shift) {  // b(x) against a(x + shift)
+        double sum = 0.0;
+        int n = 0;
+        for (int y = Height * 20 / 100; y < Height * 88 / 100; ++y)
+            for (int x = 40; x < Width - 40; ++x) {
+                sum += std::abs(b.Luma(x, y) - a.Luma(x + shift, y));
+                ++n;
+            }
+        return sum / n;
+    };
+    double bestLeft = std::numeric_limits<double>::max(), bestRight = std::numeric_limits<double>::max();
+    for (int s = 1; s <= 30; ++s) {
+        bestLeft = std::min(bestLeft, difference(s));
+        bestRight = std::min(bestRight, difference(-s));
+    }
+    EXPECT_LT(bestLeft, difference(0));
+    EXPECT_LT(bestLeft, bestRight * 0.8);
+}
+
+}  // namespace
