@@ -7,7 +7,9 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <iterator>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -66,7 +68,7 @@ void OpenComboList(const char* id)
 }
 
 // A drop-down list; true when the user picked another item.
-bool DropDownList(const char* id, ComboBox& box, float x, float y, float width, bool open)
+bool DropDownList(const char* id, ComboBox& box, float x, float y, float width, bool open, ImGuiID& itemId)
 {
     ImGui::SetCursorPos(Units(x, y));
     ImGui::SetNextItemWidth(width * UnitX);
@@ -79,7 +81,9 @@ bool DropDownList(const char* id, ComboBox& box, float x, float y, float width, 
                         ImGui::GetStyle().WindowPadding.y;
     ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(FLT_MAX, below));
     bool changed = false;
-    if (ImGui::BeginCombo(id, preview.c_str())) {
+    const bool listShown = ImGui::BeginCombo(id, preview.c_str());
+    itemId = ImGui::GetItemID();
+    if (listShown) {
         for (size_t i = 0; i < box.items.size(); ++i) {
             const bool isSelected = int(i) == box.selection;
             ImGui::PushID(int(i));
@@ -96,7 +100,7 @@ bool DropDownList(const char* id, ComboBox& box, float x, float y, float width, 
     return changed;
 }
 
-void CheckBox(const Label& label, bool& checked, float x, float y, bool toggle)
+ImGuiID CheckBox(const Label& label, bool& checked, float x, float y, bool toggle)
 {
     if (toggle)
         checked = !checked;
@@ -107,6 +111,7 @@ void CheckBox(const Label& label, bool& checked, float x, float y, bool toggle)
     const ImVec2 box = ImGui::GetItemRectMin();
     UnderlineAccelerator(ImVec2(box.x + ImGui::GetFrameHeight() + style.ItemInnerSpacing.x, box.y + style.FramePadding.y),
                          label);
+    return ImGui::GetItemID();
 }
 
 bool PushButton(const char* text, float x, float y, bool isDefault)
@@ -127,17 +132,22 @@ bool PushButton(const char* text, float x, float y, bool isDefault)
 
 // What a key press asks of the dialog besides ImGui's own navigation.
 struct KeyRequests {
-    bool ok = false, cancel = false;
+    bool enter = false, cancel = false;
     bool openResolution = false, openRefresh = false;
     bool toggleFullScreen = false, toggleVSync = false;
     bool pickInList = false;  // Enter in an open list picks the highlighted entry
+    int tab = 0;              // +1 Tab, -1 Shift+Tab
 };
 
 void ReadKey(const SDL_KeyboardEvent& key, bool listOpen, KeyRequests& requests)
 {
+    const SDL_Scancode code = key.keysym.scancode;
+    if (code == SDL_SCANCODE_TAB && !listOpen) {
+        requests.tab = (key.keysym.mod & KMOD_SHIFT) ? -1 : 1;
+        return;
+    }
     if (key.repeat)
         return;
-    const SDL_Scancode code = key.keysym.scancode;
     if (key.keysym.mod & KMOD_ALT) {
         switch (code) {
         case SDL_SCANCODE_R: requests.openResolution = true; break;
@@ -152,7 +162,7 @@ void ReadKey(const SDL_KeyboardEvent& key, bool listOpen, KeyRequests& requests)
         if (listOpen)
             requests.pickInList = true;
         else
-            requests.ok = true;
+            requests.enter = true;
     } else if (code == SDL_SCANCODE_ESCAPE && !listOpen) {
         requests.cancel = true;  // in an open list, Escape only closes the list
     }
@@ -190,9 +200,7 @@ public:
             }
             if (keys.cancel)
                 Send(DialogCommand::Cancel);
-            else if (keys.ok)
-                Send(DialogCommand::Ok);
-            if (!end_)
+            else
                 Frame(window, keys);
         }
         return *end_ == DialogEnd::Ok ? DialogResult::Ok : DialogResult::Cancel;
@@ -221,16 +229,31 @@ private:
         ImGui::Begin("Configuration", nullptr,
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus);
+        // Controls in their tab order.
+        ImGuiID controls[6] = {};
         StaticText(ResolutionLabel, 6, 8);
-        if (DropDownList("##Resolution", controls_.resolution, 66, 6, 96, keys.openResolution))
+        if (DropDownList("##Resolution", controls_.resolution, 66, 6, 96, keys.openResolution, controls[0]))
             Send(DialogCommand::ResolutionChanged);
         StaticText(RefreshLabel, 6, 26);
-        DropDownList("##Refresh", controls_.refresh, 66, 24, 96, keys.openRefresh);
-        CheckBox(FullScreenLabel, controls_.fullScreen, 6, 42, keys.toggleFullScreen);
-        CheckBox(VSyncLabel, controls_.vSync, 6, 54, keys.toggleVSync);
+        DropDownList("##Refresh", controls_.refresh, 66, 24, 96, keys.openRefresh, controls[1]);
+        controls[2] = CheckBox(FullScreenLabel, controls_.fullScreen, 6, 42, keys.toggleFullScreen);
+        controls[3] = CheckBox(VSyncLabel, controls_.vSync, 6, 54, keys.toggleVSync);
         const bool ok = PushButton("OK", 58, 72, true);
+        controls[4] = ImGui::GetItemID();
         const bool cancel = PushButton("Cancel", 112, 72, false);
+        controls[5] = ImGui::GetItemID();
         listOpen_ = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        const bool keyboardFocus = !g.NavDisableHighlight;
+        if (keys.tab != 0) {
+            const auto current = std::find(std::begin(controls), std::end(controls), g.NavId);
+            const int index = current == std::end(controls) ? (keys.tab > 0 ? -1 : 0) : int(current - controls);
+            ImGui::SetFocusID(controls[(index + keys.tab + 6) % 6], ImGui::GetCurrentWindow());
+            g.NavDisableHighlight = false;
+        }
+        // Enter presses the default button, or Cancel when the keyboard is on it.
+        const bool enterCancels = keys.enter && keyboardFocus && g.NavId == controls[5];
         ImGui::End();
 
         ImGui::Render();
@@ -245,10 +268,10 @@ private:
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         SDL_GL_SwapWindow(window);
 
-        if (ok)
-            Send(DialogCommand::Ok);
-        else if (cancel)
+        if (cancel || enterCancels)
             Send(DialogCommand::Cancel);
+        else if (ok || keys.enter)
+            Send(DialogCommand::Ok);
     }
 
     ConfigDialogControls& controls_;
