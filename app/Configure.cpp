@@ -1,6 +1,7 @@
 #include "app/Configure.h"
 
 #include "app/Capture.h"
+#include "app/ConfigDialog.h"
 #include "app/ProgramConfig.h"
 #include "app/Settings.h"
 #include "Common/CmdLineParser.h"
@@ -151,11 +152,4 @@ bool Configure(const std::vector<std::u16string>& arguments)
     settings.screenWidth = static_cast<float>(settings.presentParameters.BackBufferWidth);
     settings.screenHeight = static_cast<float>(settings.presentParameters.BackBufferHeight);
     return true;
-}
-
-bool RunConfigDialog()
-{
-    platform::ShowMessageBox(
-        u"ZORVEX", u"No display mode chosen: give --ResX, --ResY and --RefreshRate, or a Config.dat.", true);
-    return false;
 }

@@ -8,4 +8,3 @@ struct Settings;
 // program stops (any message has been shown).
 bool Configure(const std::vector<std::u16string>& arguments);
 bool ParseCommandLine(Settings& settings, const std::vector<std::u16string>& arguments);
-bool RunConfigDialog();

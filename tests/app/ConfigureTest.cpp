@@ -200,3 +200,17 @@ TEST(ProgramConfigNames, PrefixesNamesAndNumbers)
         }
     }
 }
+
+TEST_F(ConfigureTest, WithoutADisplayTheDialogSaysHowToChooseAMode)
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);  // no dialog can be shown
+    for (const auto& args : {Args({}), Args({u"--ResX=1024", u"--ConfigWindow"})}) {
+        bool result = true;
+        const std::string err = RunCapturingStderr([&] { return Configure(args); }, result);
+        EXPECT_FALSE(result);
+        EXPECT_NE(err.find("No display mode chosen: give --ResX, --ResY and --RefreshRate, or a Config.dat."),
+                  std::string::npos)
+            << err;
+        EXPECT_NE(settings.displayMask, 7u);
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The configuration dialog: the display modes on offer and how its controls react.
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/DialogWindow.h"
+#include "platform/Window.h"
+
+struct Settings;
+
+struct DisplayMode {
+    uint32_t width = 0, height = 0, refreshRate = 0;
+    auto operator<=>(const DisplayMode&) const = default;
+};
+
+// The default display's modes, sorted by width, height, refresh rate, without duplicates.
+struct DisplayModeList {
+    std::vector<DisplayMode> modes;
+    DisplayMode desktopMode;
+};
+
+struct DialogChoice {
+    uint32_t width = 0, height = 0, refreshRate = 0;
+    bool fullScreen = false;
+    bool vSync = false;
+};
+
+void FillModeList(DisplayModeList& list, const std::vector<platform::DisplayMode>& reported,
+                  const platform::DisplayMode& desktop);
+// Resolutions of at least 800 x 600, once each; the desktop's is selected when offered.
+void FillResolutionList(const DisplayModeList& list, platform::ComboBox& resolutionBox);
+// The rates of the selected resolution; keeps the selected rate (at first the desktop's) when
+// offered, else selects the highest.
+void FillRefreshList(const DisplayModeList& list, const platform::ComboBox& resolutionBox,
+                     platform::ComboBox& refreshBox);
+std::optional<DisplayMode> SelectedMode(const DisplayModeList& list, const platform::ComboBox& refreshBox);
+
+// The dialog's reaction to one command; OK with a mode selected sets `choice` and ends it.
+platform::DialogEnd ConfigDialogProc(const DisplayModeList& list, platform::ConfigDialogControls& controls,
+                                     platform::DialogCommand command, std::optional<DialogChoice>& choice);
+void ApplyDialogChoice(const DialogChoice& choice, Settings& settings);
+
+// Shows the dialog; true when the user confirmed a mode, which is then in `settings`. When no
+// dialog can be shown at all, says how to choose a mode instead and returns false.
+bool RunConfigDialog();
