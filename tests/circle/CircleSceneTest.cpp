@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "app/DemoRandom.h"
 #include "app/Settings.h"
@@ -18,17 +24,16 @@ using CircleTest::RgbImage;
 
 constexpr uint32_t Width = 320, Height = 180;
 
+// The scene finds its effect in Data/ beside the executable, as in the program. The test
+// programs' folder has none (and other tests rely on that), so these tests run in a copy of
+// this program placed in a folder of its own beside a link to the build's Data/.
+constexpr const char* InDataFolder = "ZORVEX_CIRCLE_SCENE_BESIDE_DATA";
+
 class CircleScene : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The scene finds its effect in Data/ beside the executable, as in the program.
-        const std::filesystem::path data = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Data";
-        std::error_code ignored;
-        if (!std::filesystem::exists(data))
-            std::filesystem::create_directory_symlink(ZORVEX_BIN_DIR "/Data", data, ignored);
-
-        if (!platform::InitVideo(true))
+        if (!std::getenv(InDataFolder) || !platform::InitVideo(true))
             return;
         platform::WindowDesc desc;
         desc.caption = "circle test";
@@ -56,6 +61,8 @@ protected:
 
     void SetUp() override
     {
+        if (!std::getenv(InDataFolder))
+            GTEST_SKIP() << "runs in a copy of this program beside Data/ (see CircleSceneBesideData)";
         if (!device)
             GTEST_SKIP() << "no OpenGL context can be made here";
         CircleTest::ResetClock();
@@ -135,6 +142,28 @@ TEST_F(CircleScene, PictureOnScreenIsTwoUpdatesOld)
     Update();
     EXPECT_EQ(Render().rgb, frames[0].rgb);
     EXPECT_EQ(Render().rgb, frames[2].rgb);
+}
+
+TEST(CircleSceneBesideData, RunsTheSceneTestsInACopyBesideData)
+{
+    if (std::getenv(InDataFolder))
+        GTEST_SKIP() << "already the copy";
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("zorvex-circle-scene-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(fs::read_symlink("/proc/self/exe"), folder / "test_circle");
+    fs::create_directory_symlink(ZORVEX_BIN_DIR "/Data", folder / "Data");
+    const std::string command = std::string(InDataFolder) + "=1 \"" + (folder / "test_circle").string() +
+                                "\" --gtest_filter='CircleScene.*' --gtest_brief=1 >\"" + (folder / "log.txt").string() +
+                                "\" 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream log(folder / "log.txt");
+    const std::string output((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(output.find("[  SKIPPED ]"), std::string::npos) << output;
+    if (status == 0)
+        fs::remove_all(folder);
 }
 
 }  // namespace
