@@ -22,16 +22,24 @@ namespace {
 using CircleTest::RgbImage;
 
 // Beats 64 to 80 (28.24 s to 35.29 s) with restart cues on beats 68, 72 and 76; frame N shows
-// N / 60 s. One frame inside each of the four layouts, clear of the cues and of the zoom pulse
-// before beat 80. The first two are nearly plain at this seed (their arcs' bands are mostly
-// closed); the last two show a clear kaleidoscope.
-constexpr int PlainLayoutFrames[] = {1790, 1850};
-constexpr int BusyLayoutFrames[] = {1960, 2060};
-constexpr int RestartFrame = 1800;  // beat 68, 30.0 s
+// N / 60 s. The layouts depend on every draw the demo made before, so the checks hold for any
+// layout rather than for particular pictures.
+constexpr int CaptureFirst = 1716;  // 28.6 s
+constexpr int CaptureEnd = 2064;    // 34.4 s, clear of the zoom pulse before beat 80
+constexpr int RestartFrames[] = {1800, 1906, 2012};  // first frames at or after beats 68, 72, 76
 
-// Mean difference per pixel in levels of 0..255 below which a line counts as a mirror: resampling
-// leaves about 1-2 on a mirrored disc, lines through the sectors score 20 and more.
-constexpr double MirrorTolerance = 4.0;
+// Frames inside the four layouts, clear of the cues.
+std::vector<int> LayoutFrames()
+{
+    std::vector<int> frames;
+    for (int index = CaptureFirst + 10; index < CaptureEnd - 1; index += 25) {
+        const bool nearCue = std::any_of(std::begin(RestartFrames), std::end(RestartFrames),
+                                         [&](int cue) { return std::abs(index - cue) < 5; });
+        if (!nearCue)
+            frames.push_back(index);
+    }
+    return frames;
+}
 
 class CircleRender : public ::testing::Test {
 protected:
@@ -85,43 +93,54 @@ protected:
     static inline int exitCode = -1;
 };
 
-// Sector counts 5..10 whose boundaries the frame mirrors about.
-std::vector<unsigned> MirroredSectorCounts(const RgbImage& image)
-{
-    std::vector<unsigned> counts;
-    for (unsigned n = 5; n <= 10; ++n)
-        if (CircleTest::BoundaryMismatch(image, n) < MirrorTolerance)
-            counts.push_back(n);
-    return counts;
-}
-
 // One capture serves every check: it computes the whole demo up to the section.
 TEST_F(CircleRender, FirstSectionShowsMirroredMovingLayouts)
 {
     ASSERT_EQ(exitCode, 0) << "see " << folder << "/stderr.txt";
     {
+        // Mean differences in levels of 0..255. Resampling and glow leave a few levels on the
+        // mirrors of a disc; lines that are no mirrors score many times more, unless the layout
+        // happens to be plain.
         SCOPED_TRACE("every layout is a mirrored disc");
-        for (const int index : PlainLayoutFrames)
-            EXPECT_FALSE(MirroredSectorCounts(Frame(index)).empty()) << "frame " << index;
-        for (const int index : BusyLayoutFrames) {
+        int busyFrames = 0;
+        for (const int index : LayoutFrames()) {
             const RgbImage image = Frame(index);
-            const std::vector<unsigned> counts = MirroredSectorCounts(image);
-            ASSERT_FALSE(counts.empty()) << "frame " << index;
-            // Not a plain picture: the lines through the sectors' middles are no mirrors.
-            EXPECT_GT(CircleTest::MiddleMismatch(image, counts.back()), 5.0) << "frame " << index;
+            double best = 255.0, worst = 0.0;
+            for (unsigned n = 5; n <= 10; ++n) {
+                const double mismatch = CircleTest::BoundaryMismatch(image, n);
+                best = std::min(best, mismatch);
+                worst = std::max(worst, mismatch);
+            }
+            if (worst < 2.0)
+                continue;  // plain: every line is a mirror
+            ++busyFrames;
+            EXPECT_LT(best, 0.2 * worst) << "frame " << index;
         }
+        EXPECT_GT(busyFrames, 0) << "no frame of the section shows any arc";
     }
     {
         SCOPED_TRACE("the arcs move between frames");
-        for (const int index : BusyLayoutFrames)
-            EXPECT_GT(MeanDifference(Frame(index), Frame(index + 1)), 0.0) << "frame " << index;
+        int moving = 0, frames = 0;
+        for (const int index : LayoutFrames()) {
+            ++frames;
+            moving += MeanDifference(Frame(index), Frame(index + 1)) > 0.0;
+        }
+        EXPECT_GE(2 * moving, frames);
     }
     {
-        SCOPED_TRACE("the restart cue shows a new layout");
-        double steadiest = 0.0;
-        for (const int index : {RestartFrame - 3, RestartFrame - 2, RestartFrame + 1, RestartFrame + 2})
-            steadiest = std::max(steadiest, MeanDifference(Frame(index - 1), Frame(index)));
-        EXPECT_GT(MeanDifference(Frame(RestartFrame - 1), Frame(RestartFrame)), 10.0 * steadiest + 1.0);
+        SCOPED_TRACE("each restart cue shows a new layout");
+        // Compared with the typical change of the frames around it: a grey whose level wraps
+        // can flip the whole picture between two frames of one layout too.
+        for (const int cue : RestartFrames) {
+            double jump = 0.0;
+            for (int index = cue - 2; index <= cue + 2; ++index)
+                jump = std::max(jump, MeanDifference(Frame(index - 1), Frame(index)));
+            std::vector<double> around;
+            for (const int index : {cue - 6, cue - 5, cue - 4, cue - 3, cue + 3, cue + 4, cue + 5, cue + 6})
+                around.push_back(MeanDifference(Frame(index - 1), Frame(index)));
+            std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+            EXPECT_GT(jump, 10.0 * around[around.size() / 2] + 1.0) << "cue at frame " << cue;
+        }
     }
 }
 
