@@ -1,0 +1,135 @@
+// Captured frames of both Totem sections: the band is mirrored about its centre line and scrolls
+// upward. 400 x 240 puts the centre line on a pixel edge (cell 15, axis at x = 225).
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 400, Height = 240;
+constexpr int Cell = 15;
+constexpr int BandLeft = 120;           // 0.3 of the width
+constexpr int Axis = BandLeft + 7 * Cell;  // the centre line, between pixels 224 and 225
+
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    float Luma(int x, int y) const
+    {
+        const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+        return 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
+    }
+};
+
+// Captures [start, end) seconds and returns the frames written, oldest first.
+std::vector<Frame> Capture(const std::string& name, double start, double end)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zorvex_totem_" + name);
+    std::filesystem::remove_all(dir);
+    const std::string command = std::string(ZORVEX_BIN_DIR) + "/zorvex --ResX=" + std::to_string(Width) +
+                                " --ResY=" + std::to_string(Height) +
+                                " --RefreshRate=60 --FullScreen=false --NoMusic --Capture=" + dir.string() +
+                                " --CaptureStart=" + std::to_string(start) + " --CaptureEnd=" + std::to_string(end) +
+                                " 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::exists(dir))
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<Frame> frames;
+    for (const auto& file : files) {
+        Frame f;
+        int channels = 0;
+        unsigned char* pixels = stbi_load(file.c_str(), &f.width, &f.height, &channels, 3);
+        if (!pixels)
+            continue;
+        f.rgb.assign(pixels, pixels + size_t(f.width) * f.height * 3);
+        stbi_image_free(pixels);
+        frames.push_back(std::move(f));
+    }
+    std::filesystem::remove_all(dir);
+    return frames;
+}
+
+// Mean difference between the band's left half and its right half, read mirrored (d = 0) or
+// shifted by seven cells unmirrored (the same half without the mirror).
+void HalfDifferences(const Frame& f, double& mirrored, double& shifted)
+{
+    mirrored = shifted = 0;
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+        for (int x = BandLeft + 2; x < Axis - 2; ++x) {
+            mirrored += std::fabs(f.Luma(x, y) - f.Luma(2 * Axis - 1 - x, y));
+            shifted += std::fabs(f.Luma(x, y) - f.Luma(x + 7 * Cell, y));
+            ++n;
+        }
+    mirrored /= n;
+    shifted /= n;
+}
+
+// Mean difference between `later` and `earlier` moved up by `dy` rows, over the band's left half.
+double ShiftDifference(const Frame& earlier, const Frame& later, int dy)
+{
+    double sum = 0;
+    int n = 0;
+    for (int y = 20; y < earlier.height - 60; ++y)
+        for (int x = BandLeft + 2; x < Axis - 2; ++x) {
+            sum += std::fabs(later.Luma(x, y) - earlier.Luma(x, y + dy));
+            ++n;
+        }
+    return sum / n;
+}
+
+void ExpectMirroredAndRising(const std::vector<Frame>& frames)
+{
+    ASSERT_GE(frames.size(), 2u);
+    for (const Frame& f : frames) {
+        ASSERT_EQ(f.width, Width);
+        ASSERT_EQ(f.height, Height);
+    }
+    const Frame& first = frames.front();
+    const Frame& last = frames.back();
+
+    double mirrored, shifted;
+    HalfDifferences(first, mirrored, shifted);
+    EXPECT_GT(shifted, 8.0) << "the band shows tiles";
+    EXPECT_LT(mirrored, shifted * 0.3) << "the right half mirrors the left";
+
+    // The later frame is the earlier one moved up by a few rows.
+    int best = 0;
+    double bestDifference = ShiftDifference(first, last, 0);
+    const double still = bestDifference;
+    for (int dy = 1; dy <= 40; ++dy) {
+        const double d = ShiftDifference(first, last, dy);
+        if (d < bestDifference) {
+            bestDifference = d;
+            best = dy;
+        }
+    }
+    EXPECT_GT(best, 0) << "the band moved upward";
+    EXPECT_LT(bestDifference, still * 0.5);
+}
+
+TEST(TotemRender, FirstSectionIsMirroredAndScrollsUp)
+{
+    // Beat 113.3: inside the first Totem section, within one half beat, away from phrase zooms.
+    ExpectMirroredAndRising(Capture("first", 50.0, 50.06));
+}
+
+TEST(TotemRender, FinaleIsMirroredAndScrollsUp)
+{
+    // Beat 249.3, inside the finale.
+    ExpectMirroredAndRising(Capture("finale", 110.0, 110.06));
+}
+
+}  // namespace
