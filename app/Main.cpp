@@ -1,7 +1,13 @@
-#include <cstdio>
+#include "app/Shell.h"
+#include "platform/TextCodePage.h"
 
-int main()
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
 {
-    std::fputs("ZORVEX: the demo is not playable yet.\n", stderr);
-    return 0;
+    std::vector<std::u16string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(platform::Utf8ToUtf16(argv[i]));
+    return RunDemo(arguments);
 }

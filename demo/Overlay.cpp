@@ -1,9 +1,121 @@
 #include "demo/Overlay.h"
 
-float overlayStrength = 0.0f;
+#include "app/Settings.h"
+#include "demo/DemoClock.h"
+#include "platform/Graphics.h"
+#include "platform/Window.h"
 
-void LoadOverlay() {}
-void ReleaseOverlay() {}
-void DrawOverlay() {}
-void DrawCredits() {}
-void UpdateOverlayKeys() {}
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+float overlayStrength = 0.0f;
+uint32_t creditRow = 0;
+
+const CreditLine credits[4] = {
+    {0.0f, 3.5294f, 0.1f, 0.8f, 0.1f, 0.0f, u"Tib"},
+    {3.5294f, 7.0588f, 0.8f, 0.8f, -0.1f, 0.0f, u"dorv"},
+    {7.0588f, 10.5882f, 0.5f, 0.8f, 0.02f, 0.0f, u"present"},
+    {10.5882f, 14.1176f, 0.6f, 0.6f, -0.15f, 0.0f, u"ZORVEX"},
+};
+
+namespace {
+
+std::unique_ptr<gfx::Texture> overlayTexture;
+std::unique_ptr<gfx::Effect> overlayEffect;
+
+struct QuadVertex {
+    float x, y, z, rhw, u, v;
+};
+
+}  // namespace
+
+void LoadOverlay()
+{
+    overlayTexture = gfx::CreateTextureFromFile(*device, "Data/TunnelVision.dds");
+    overlayEffect = gfx::CreateEffectFromFile(*device, "Data/Overlay.fo");
+}
+
+void ReleaseOverlay()
+{
+    overlayEffect.reset();
+    overlayTexture.reset();
+}
+
+void DrawOverlay()
+{
+    if (overlayStrength < 0.000001f || !overlayEffect)
+        return;
+    device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
+    device->SetRenderState(gfx::RenderState::BlendOp, gfx::BlendOpAdd);
+    device->SetRenderState(gfx::RenderState::SrcBlend, gfx::BlendOne);
+    device->SetRenderState(gfx::RenderState::DestBlend, gfx::BlendInvSrcAlpha);
+    device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
+    overlayEffect->SetTexture("g_Texture", overlayTexture.get());
+    overlayEffect->SetVector("g_ColorScale", {0.0f, 0.0f, 0.0f, -1.0f});
+    overlayEffect->SetVector("g_ColorBias", {0.0f, 0.0f, 0.0f, overlayStrength});
+    overlayEffect->SetTechnique("Basic");
+    uint32_t passes = 0;
+    overlayEffect->Begin(&passes, 0);
+    overlayEffect->BeginPass(0);
+    const float right = settings.screenWidth - 0.5f;
+    const float bottom = settings.screenHeight - 0.5f;
+    const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
+                                {right, -0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
+                                {-0.5f, bottom, 0.5f, 1.0f, 0.0f, 1.0f},
+                                {right, bottom, 0.5f, 1.0f, 1.0f, 1.0f}};
+    device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(QuadVertex));
+    overlayEffect->EndPass();
+    overlayEffect->End();
+}
+
+CreditPlacement PlaceCredits(float t)
+{
+    while (creditRow < 4 && t >= credits[creditRow].end)
+        ++creditRow;
+    CreditPlacement placement;
+    if (creditRow == 4)
+        return placement;
+    const CreditLine& row = credits[creditRow];
+    const float e = (t - row.start) / (row.end - row.start);
+    if (e < 0.0f)
+        return placement;
+    placement.visible = true;
+    placement.text = row.text;
+    placement.px = settings.screenWidth * (row.x + row.dx * e);
+    placement.py = settings.screenHeight * (row.y + row.dy * e);
+    const float angle = static_cast<float>(e * std::numbers::pi - std::numbers::pi / 2);
+    placement.alpha = static_cast<uint32_t>(std::lround(std::clamp(std::cos(angle), 0.0f, 1.0f) * 255.0f));
+    return placement;
+}
+
+void DrawCredits()
+{
+    const CreditPlacement placement =
+        PlaceCredits(static_cast<float>(static_cast<double>(demoClock.now) / static_cast<double>(demoClock.frequency)));
+    if (!placement.visible || !creditsFont)
+        return;
+    const int left = static_cast<int>(placement.px) - 10;
+    const int top = static_cast<int>(placement.py) - 10;
+    const gfx::Rect rect{left, top, left + 20, top + 20};
+    creditsFont->DrawText(placement.text, rect, gfx::DtCenter | gfx::DtVCenter | gfx::DtSingleLine | gfx::DtNoClip,
+                          (placement.alpha << 24) | 0x00FFFFFFu);
+}
+
+void ApplyOverlayKeys(bool zHeld, bool xHeld, float dt)
+{
+    if (zHeld) {
+        const float v = overlayStrength - 3.0f * dt;
+        overlayStrength = v > 0.0f ? v : 0.0f;
+    }
+    if (xHeld) {
+        const float v = 3.0f * dt + overlayStrength;
+        overlayStrength = v < 2.0f ? v : 2.0f;
+    }
+}
+
+void UpdateOverlayKeys()
+{
+    const float dt = static_cast<float>(static_cast<double>(demoClock.frameDelta) / static_cast<double>(demoClock.frequency));
+    ApplyOverlayKeys(platform::IsKeyDown(platform::Key::Z), platform::IsKeyDown(platform::Key::X), dt);
+}

@@ -1,12 +1,203 @@
 #include "demo/PostProcess.h"
 
+#include "app/DemoRandom.h"
+#include "app/Settings.h"
+#include "demo/DemoClock.h"
+
+#include <cmath>
+#include <cstring>
+
 Float2 zoom1{1.0f, 1.0f};
 Float2 zoom2{1.0f, 1.0f};
 int32_t glowMode = 1;
 int32_t noiseMode = 0;
 bool blurModeFinal = false;
 
-void LoadPostProcess() {}
-void ReleasePostProcess() {}
-void RunPostProcess() {}
-gfx::Surface* SceneSurface() { return nullptr; }
+namespace {
+
+std::unique_ptr<gfx::Effect> postEffect;
+std::unique_ptr<gfx::Texture> noiseTexture;
+std::unique_ptr<gfx::Texture> sceneTexture;
+std::unique_ptr<gfx::Texture> glowTexture;
+std::unique_ptr<gfx::Texture> scratchTexture;
+gfx::Surface* sceneSurface = nullptr;
+gfx::Surface* glowSurface = nullptr;
+gfx::Surface* scratchSurface = nullptr;
+int32_t quarterWidth = 0;
+int32_t quarterHeight = 0;
+float texelWidth = 0.0f;
+float texelHeight = 0.0f;
+
+struct QuadVertex {
+    float x, y, z, rhw, u, v;
+};
+
+void DrawQuad(double width, double height)
+{
+    const float right = static_cast<float>(width - 0.5);
+    const float bottom = static_cast<float>(height - 0.5);
+    const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
+                                {right, -0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
+                                {-0.5f, bottom, 0.5f, 1.0f, 0.0f, 1.0f},
+                                {right, bottom, 0.5f, 1.0f, 1.0f, 1.0f}};
+    device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
+    device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(QuadVertex));
+}
+
+void DrawWithTechnique(const char* technique, double width, double height)
+{
+    postEffect->SetTechnique(technique);
+    uint32_t passes = 0;
+    postEffect->Begin(&passes, 0);
+    postEffect->BeginPass(0);
+    DrawQuad(width, height);
+    postEffect->EndPass();
+    postEffect->End();
+}
+
+// Makes `target` render target 0 for one pass and puts the previous one back, also on an exception.
+class TargetScope {
+public:
+    explicit TargetScope(gfx::Surface* target) : saved_(device->GetRenderTarget(0)) { device->SetRenderTarget(0, target); }
+    ~TargetScope() { device->SetRenderTarget(0, saved_); }
+    TargetScope(const TargetScope&) = delete;
+    TargetScope& operator=(const TargetScope&) = delete;
+
+private:
+    gfx::Surface* saved_;
+};
+
+void BrightPass(float level, float glowA, float glowB)
+{
+    const TargetScope scope(glowSurface);
+    postEffect->SetTexture("g_Texture", sceneTexture.get());
+    postEffect->SetVector("g_BrightParams", {level, glowA, glowB, 0.0f});
+    DrawWithTechnique("Bright", quarterWidth, quarterHeight);
+}
+
+void BlurPass(gfx::Surface* target, float dx, float dy, gfx::Texture* source)
+{
+    const TargetScope scope(target);
+    postEffect->SetTexture("g_Texture", source);
+    postEffect->SetVector("g_TexOffset", {static_cast<float>(double(dx) * texelWidth),
+                                          static_cast<float>(double(dy) * texelHeight), 0.0f, 0.0f});
+    DrawWithTechnique("Blur", quarterWidth, quarterHeight);
+}
+
+void FinalPass(const NoiseParams& noise, bool useBlurModeFinal, const gfx::Matrix& m1, const gfx::Matrix& m2)
+{
+    const float r1 = DemoRandom::NextFloat();
+    const float r2 = DemoRandom::NextFloat();
+    postEffect->SetVector("g_NoiseTexFactor_Bias",
+                          {static_cast<float>(double(settings.screenWidth) / noise.tileWidth),
+                           static_cast<float>(double(settings.screenHeight) / noise.tileHeight), r1, r2});
+    postEffect->SetVector("g_NoiseColor", {noise.red, noise.green, noise.blue, noise.alpha});
+    const char* technique = FinalTechnique(useBlurModeFinal, m1, m2);
+    postEffect->SetTechnique(technique);
+    postEffect->SetTexture("g_Texture", sceneTexture.get());
+    postEffect->SetTexture("g_BlurTexture", glowTexture.get());
+    postEffect->SetTexture("g_NoiseTexture", noiseTexture.get());
+    postEffect->SetMatrix("g_TexTransform", m1);
+    if (std::strcmp(technique, "MultiSampleFinal") == 0)
+        postEffect->SetMatrix("g_TexTransform2", m2);
+    uint32_t passes = 0;
+    postEffect->Begin(&passes, 0);
+    postEffect->BeginPass(0);
+    DrawQuad(settings.screenWidth, settings.screenHeight);
+    postEffect->EndPass();
+    postEffect->End();
+}
+
+bool NearOne(float z)
+{
+    return std::fabs(z - 1.0f) <= (std::fabs(z) + 1.0f) * 0.0001f;
+}
+
+}  // namespace
+
+gfx::Matrix TexTransform(Float2 zoom)
+{
+    if (NearOne(zoom.x) && NearOne(zoom.y))
+        return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+    return {{{zoom.x, 0, 0, 0},
+             {0, zoom.y, 0, 0},
+             {0, 0, 1, 0},
+             {0.5f - 0.5f * zoom.x, 0.5f - 0.5f * zoom.y, 0, 1}}};
+}
+
+const char* FinalTechnique(bool useBlurModeFinal, const gfx::Matrix& m1, const gfx::Matrix& m2)
+{
+    if (useBlurModeFinal)
+        return "BlurModeFinal";
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (m1.m[i][j] != m2.m[i][j])
+                return "MultiSampleFinal";
+    return "Final";
+}
+
+PostProcessInputs ComputePostProcessInputs()
+{
+    const double beat = static_cast<double>(demoClock.now) / static_cast<double>(demoClock.frequency) * 2.2666667;
+    const float pulse = static_cast<float>(std::exp((beat - std::floor(beat)) * -3.0));
+    PostProcessInputs in;
+    const float tile = static_cast<float>(double(settings.screenHeight) * 0.6667);
+    const float colour = noiseMode == 1 ? 0.1f : noiseMode == 2 ? pulse : 0.0f;
+    in.noise = {tile, tile, colour, colour, colour, colour};
+    in.glowA = glowMode == 1 || glowMode == 2 ? 1.5f : 0.0f;
+    in.glowB = glowMode == 2 ? 2.0f * pulse : 0.0f;
+    in.m1 = TexTransform(zoom1);
+    in.m2 = TexTransform(zoom2);
+    return in;
+}
+
+void LoadPostProcess()
+{
+    postEffect = gfx::CreateEffectFromFile(*device, "Data/Postprocess.fo");
+    noiseTexture = gfx::CreateTextureFromFile(*device, "Data/Noise.dds");
+    const PresentParameters& p = settings.presentParameters;
+    quarterWidth = static_cast<int32_t>(p.BackBufferWidth) / 4;
+    quarterHeight = static_cast<int32_t>(p.BackBufferHeight) / 4;
+    texelWidth = static_cast<float>(1.0 / quarterWidth);
+    texelHeight = static_cast<float>(1.0 / quarterHeight);
+    glowTexture = device->CreateTexture(quarterWidth, quarterHeight, 1, gfx::Pool::RenderTarget, gfx::Format::A8R8G8B8);
+    scratchTexture = device->CreateTexture(quarterWidth, quarterHeight, 1, gfx::Pool::RenderTarget, gfx::Format::A8R8G8B8);
+    sceneTexture = device->CreateTexture(p.BackBufferWidth, p.BackBufferHeight, 1, gfx::Pool::RenderTarget,
+                                         gfx::Format::A8R8G8B8);
+    glowSurface = glowTexture ? glowTexture->GetSurfaceLevel(0) : nullptr;
+    scratchSurface = scratchTexture ? scratchTexture->GetSurfaceLevel(0) : nullptr;
+    sceneSurface = sceneTexture ? sceneTexture->GetSurfaceLevel(0) : nullptr;
+}
+
+void ReleasePostProcess()
+{
+    sceneSurface = nullptr;
+    scratchSurface = nullptr;
+    glowSurface = nullptr;
+    sceneTexture.reset();
+    scratchTexture.reset();
+    glowTexture.reset();
+    noiseTexture.reset();
+    postEffect.reset();
+}
+
+gfx::Surface* SceneSurface()
+{
+    // Without the chain's effect the scene is drawn straight onto the back buffer.
+    return postEffect && glowSurface && scratchSurface ? sceneSurface : nullptr;
+}
+
+void RunPostProcess()
+{
+    const PostProcessInputs in = ComputePostProcessInputs();
+    if (!SceneSurface()) {
+        // Keep the generator's sequence as if the chain had run.
+        DemoRandom::NextFloat();
+        DemoRandom::NextFloat();
+        return;
+    }
+    BrightPass(1.0f, in.glowA, in.glowB);
+    BlurPass(scratchSurface, 1.0f, 0.0f, glowTexture.get());
+    BlurPass(glowSurface, 0.0f, 1.0f, scratchTexture.get());
+    FinalPass(in.noise, blurModeFinal, in.m1, in.m2);
+}

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace gfx { class Surface; }
+#include "platform/Graphics.h"
 
 struct Float2 {
     float x, y;
@@ -14,7 +14,23 @@ extern int32_t glowMode;
 extern int32_t noiseMode;
 extern bool blurModeFinal;
 
+struct NoiseParams {
+    float tileWidth, tileHeight;  // pixels
+    float red, green, blue, alpha;
+};
+
+// What one frame hands to the chain, computed from the clock and the composition parameters.
+struct PostProcessInputs {
+    NoiseParams noise;
+    float glowA, glowB;
+    gfx::Matrix m1, m2;
+};
+
 void LoadPostProcess();
 void ReleasePostProcess();
 void RunPostProcess();
-gfx::Surface* SceneSurface();  // the full-size target the scene is composed into
+gfx::Surface* SceneSurface();  // the full-size target the scene is composed into; null if absent
+
+gfx::Matrix TexTransform(Float2 zoom);
+PostProcessInputs ComputePostProcessInputs();
+const char* FinalTechnique(bool useBlurModeFinal, const gfx::Matrix& m1, const gfx::Matrix& m2);

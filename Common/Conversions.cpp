@@ -1,0 +1,181 @@
+#include "Common/Conversions.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
+
+namespace common {
+
+namespace {
+
+constexpr char16_t kDigits[] = u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+void ReverseInPlace(std::u16string& text)
+{
+    std::reverse(text.begin(), text.end());
+}
+
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Obtained once and kept for the whole run, so a locale set elsewhere never changes the
+// decimal point we read.
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+}  // namespace
+
+std::u16string UintToStr(uint32_t value)
+{
+    if (value == 0)
+        return u"0";
+    std::u16string text;
+    while (value != 0) {
+        text.push_back(kDigits[value % 10]);
+        value /= 10;
+    }
+    ReverseInPlace(text);
+    return text;
+}
+
+std::u16string IntToStr(int32_t value, int base)
+{
+    if (base < 2 || base > 36)
+        base = 10;
+    if (value == 0)
+        return u"0";
+    std::u16string text;
+    // Negative values are taken apart without negating them first, so INT32_MIN works.
+    const bool negative = value < 0;
+    while (value != 0) {
+        const int32_t remainder = value % base;
+        text.push_back(kDigits[negative ? -remainder : remainder]);
+        value /= base;
+    }
+    if (negative)
+        text.push_back(u'-');
+    ReverseInPlace(text);
+    return text;
+}
+
+int StrToUint(std::u16string_view text, uint32_t& out, int base)
+{
+    if (text.empty() || base < 2 || base > 36)
+        return -1;
+    const uint32_t limit = 4294967295u / static_cast<uint32_t>(base);
+    out = 0;
+    for (const char16_t c : text) {
+        uint32_t digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'A' && c <= u'Z')
+            digit = c - u'A' + 10;
+        else if (c >= u'a' && c <= u'z')
+            digit = c - u'a' + 10;
+        else
+            return -1;
+        if (digit >= static_cast<uint32_t>(base))
+            return -1;
+        if (out > limit)
+            return -2;
+        const uint32_t next = out * static_cast<uint32_t>(base) + digit;
+        if (next < out)
+            return -2;
+        out = next;
+    }
+    return 0;
+}
+
+int HexStrToUint(std::u16string_view text, uint32_t& out)
+{
+    return StrToUint(text, out, 16);
+}
+
+int StrToFloat(std::u16string_view text, double& out)
+{
+    size_t i = 0;
+    const size_t n = text.size();
+    while (i < n && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    if (i == n)
+        return -1;
+
+    // Validate first, collecting an ASCII copy for the C conversion (d/D become e).
+    std::string ascii;
+    if (text[i] == u'+' || text[i] == u'-') {
+        ascii.push_back(static_cast<char>(text[i]));
+        if (++i == n)
+            return -1;
+    }
+    size_t digits = 0;
+    while (i < n && IsDigit(text[i])) {
+        ascii.push_back(static_cast<char>(text[i++]));
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        ascii.push_back('.');
+        ++i;
+        while (i < n && IsDigit(text[i])) {
+            ascii.push_back(static_cast<char>(text[i++]));
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return -1;
+    if (i < n) {
+        const char16_t e = text[i];
+        if (e != u'd' && e != u'D' && e != u'e' && e != u'E')
+            return -1;
+        ascii.push_back('e');
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ascii.push_back(static_cast<char>(text[i++]));
+        size_t exponentDigits = 0;
+        while (i < n && IsDigit(text[i])) {
+            ascii.push_back(static_cast<char>(text[i++]));
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0 || i != n)
+            return -1;
+    }
+    out = strtod_l(ascii.c_str(), nullptr, CLocale());
+    return 0;
+}
+
+bool StrToBool(std::u16string_view text, bool& out)
+{
+    static constexpr std::u16string_view kFalse[] = {u"0", u"f", u"F", u"false", u"False", u"FALSE"};
+    static constexpr std::u16string_view kTrue[] = {u"1", u"t", u"T", u"true", u"True", u"TRUE"};
+    for (const std::u16string_view t : kFalse) {
+        if (text == t) {
+            out = false;
+            return true;
+        }
+    }
+    for (const std::u16string_view t : kTrue) {
+        if (text == t) {
+            out = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool StartsWith(std::u16string_view prefix, std::u16string_view text)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool Equals(std::u16string_view text, std::u16string_view literal)
+{
+    return text == literal;
+}
+
+}  // namespace common

@@ -1,0 +1,65 @@
+#pragma once
+#include "Common/Stream.h"
+
+#include <cstdint>
+#include <string>
+
+// Files as streams, and text files of any common encoding loaded as one UTF-16 string.
+namespace common {
+
+// An existing file opened for reading. Failing system calls throw common::Win32Error.
+class FileStream : public SeekableStream {
+public:
+    explicit FileStream(const std::u16string& path);
+    ~FileStream() override;
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    void Write(const void* data, uint32_t n) override;
+    void Flush() override;
+    uint32_t Read(void* buffer, uint32_t n) override;
+    uint32_t GetSize() override;
+    int32_t GetPos() override;
+    void SetPos(int32_t pos) override;
+    int32_t MovePos(int32_t delta) override;
+    int32_t SetPosFromEnd(int32_t delta) override;
+    void SetSize(uint32_t size) override;
+    void Truncate() override;
+
+private:
+    int32_t Seek(int64_t offset, int whence, std::u16string_view failureText);
+
+    int fd;
+};
+
+enum class TextEncoding { Utf32Le = 1, Utf32Be = 2, Utf16Le = 3, Utf16Be = 4, Utf8Bom = 5, Ansi = 6 };
+
+// Byte-order mark first, then the flag tests of TextUnicodeFlags. `bomLength` = bytes to skip.
+TextEncoding DetectEncoding(const uint8_t* bytes, uint32_t size, uint32_t& bomLength);
+
+// The IsTextUnicode flags this program decides on. Plain ASCII or UTF-8 text (no zero bytes,
+// no byte-order mark) raises none of the flags that point to UTF-16.
+enum TextUnicodeFlag : uint32_t {
+    kTextAscii16 = 0x1,
+    kTextStatistics = 0x2,
+    kTextControls = 0x4,
+    kTextSignature = 0x8,
+    kTextReverseAscii16 = 0x10,
+    kTextReverseStatistics = 0x20,
+    kTextReverseControls = 0x40,
+    kTextReverseSignature = 0x80,
+    kTextIllegalChars = 0x100,
+    kTextOddLength = 0x200,
+    kTextNullBytes = 0x1000,
+};
+uint32_t TextUnicodeFlags(const uint8_t* bytes, uint32_t size);
+
+// The "ANSI code page" is UTF-8; malformed sequences become U+FFFD, so this never fails.
+void MultiByteToWide(std::u16string& out, const uint8_t* bytes, uint32_t size);
+
+// Reads `stream` from its position to its end and decodes it (UTF-16 LE, UTF-8 with or without
+// a mark). UTF-32 and UTF-16 BE are refused. An empty stream is an error.
+void LoadUnicodeFromStream(SeekableStream& stream, std::u16string& out);
+void LoadUnicodeFromFile(const std::u16string& path, std::u16string& out);
+
+}  // namespace common

@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Settings;
+
+// Fills the settings from a TokDoc configuration file (Config.dat or --Config). On any error
+// the whole chain of causes is shown in one message box and false is returned.
+bool LoadProgramConfig(const std::u16string& path, Settings& settings);
+
+// Direct3D names with or without their prefix, or a plain decimal number.
+bool ParseFormatName(const std::u16string& text, uint32_t& out);
+bool ParseMultiSampleName(const std::u16string& text, uint32_t& out);
+bool ParseSwapEffectName(const std::u16string& text, uint32_t& out);
+bool ParsePresentIntervalName(const std::u16string& text, uint32_t& out);

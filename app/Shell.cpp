@@ -1,0 +1,210 @@
+#include "app/Shell.h"
+
+#include "app/Capture.h"
+#include "app/Configure.h"
+#include "app/DemoRandom.h"
+#include "app/Settings.h"
+#include "demo/DemoClock.h"
+#include "demo/Switchboard.h"
+#include "platform/Graphics.h"
+#include "platform/Log.h"
+#include "platform/TextCodePage.h"
+#include "platform/Window.h"
+
+#include <cstdio>
+
+std::unique_ptr<platform::Window> mainWindow;
+
+namespace {
+
+uint32_t framesCounted = 0;
+uint32_t lastFps = 0;
+float lastFrameSeconds = 0.0f;
+
+int exitResult = 0;              // -1 when a capture could not be written
+int64_t frameCalls = 0;          // RenderFrame calls since loading ended (capture)
+int64_t captureFramePeriod = 0;  // virtual ticks per frame
+std::vector<uint8_t> captureRgb;
+
+int64_t ReadCounter()
+{
+    // Capture runs on a virtual clock: exactly one frame period per frame.
+    if (captureOptions.active)
+        return demoClock.startCounter + demoClock.loadTime + frameCalls * captureFramePeriod;
+    return static_cast<int64_t>(platform::PerformanceCounter());
+}
+
+void UpdatePerformanceMonitor()
+{
+    ++framesCounted;
+    if (demoClock.now < demoClock.fpsWindowStart + demoClock.fpsPeriod)
+        return;
+    lastFps = framesCounted;
+    lastFrameSeconds = static_cast<float>(1.0 / lastFps);
+    char caption[128];
+    std::snprintf(caption, sizeof caption, "Frame=%.2f ms, FPS=%u", lastFrameSeconds * 1000.0, lastFps);
+    mainWindow->SetCaption(platform::Utf8ToUtf16(caption));
+    demoClock.fpsWindowStart += demoClock.fpsPeriod;
+    framesCounted = 0;
+}
+
+// The picture composed in call k shows the update of call k - 1, that is frame k - 1.
+void CaptureFrame()
+{
+    const int64_t index = frameCalls - 1;
+    if (index < FirstCaptureFrame(captureOptions))
+        return;
+    const int64_t end = EndCaptureFrame(captureOptions);
+    if (end >= 0 && index >= end)
+        return;
+    platform::ReadBackBuffer(*device, captureRgb);
+    const PresentParameters& p = settings.presentParameters;
+    if (!WriteCaptureFrame(captureOptions, index, p.BackBufferWidth, p.BackBufferHeight, captureRgb)) {
+        exitResult = -1;
+        PostCloseRequest();
+    } else if (end >= 0 && index + 1 >= end) {
+        PostCloseRequest();  // nothing after the range is written, so stop here
+    }
+}
+
+bool CreateDeviceAndLoad()
+{
+    mainWindow->ShowCursor(false);
+    platform::SetLogEnabled(settings.logConsole);
+    platform::LogLine("creating the device");
+    device = platform::CreateDevice(*mainWindow);
+    if (!device)
+        return false;
+    if (platform::LogEnabled())
+        platform::LogRendererInfo(*device);
+    creditsFont = gfx::CreateFont(*device, static_cast<int>(settings.presentParameters.BackBufferHeight) / 7, 700,
+                                  "Verdana");
+    whiteTexture = CreateSolidTexture(0xFFFFFFFFu);
+    platform::LogLine("loading the demo");
+    LoadAll();
+    platform::LogLine("loading done");
+    demoClock.loadTime = ReadCounter() - demoClock.startCounter;
+    if (settings.performanceMonitor) {
+        demoClock.fpsWindowStart = 0;
+        demoClock.fpsPeriod = demoClock.frequency * 1000 / 1000;
+        framesCounted = 0;
+        lastFps = 0;
+    }
+    return true;
+}
+
+void ReleaseEverything()
+{
+    if (device)
+        ReleaseAll();
+    whiteTexture.reset();
+    creditsFont.reset();
+    device.reset();
+}
+
+platform::WindowDesc MainWindowDesc()
+{
+    const PresentParameters& p = settings.presentParameters;
+    platform::WindowDesc desc;
+    desc.caption = "ZORVEX";
+    desc.className = "Tessmoor10";
+    desc.width = p.BackBufferWidth;
+    desc.height = p.BackBufferHeight;
+    desc.fullScreen = p.Windowed == 0 && !captureOptions.active;
+    desc.swapInterval = (p.PresentationInterval == PresentIntervalImmediate || captureOptions.active) ? 0 : 1;
+    desc.hidden = captureOptions.active;
+    return desc;
+}
+
+}  // namespace
+
+void PostCloseRequest()
+{
+    if (mainWindow)
+        mainWindow->PostCloseRequest();
+}
+
+std::unique_ptr<gfx::Texture> CreateSolidTexture(uint32_t colour)
+{
+    std::unique_ptr<gfx::Texture> texture = device->CreateTexture(8, 8, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
+    gfx::LockedRect locked;
+    if (!texture || !texture->LockRect(0, locked, 0))
+        return texture;
+    for (int y = 0; y < 8; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+        for (int x = 0; x < 8; ++x)
+            row[x] = colour;
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+void RenderFrame()
+{
+    if (!device)
+        return;
+    device->BeginScene();
+    ComposeFrame();
+    device->EndScene();
+    if (captureOptions.active && frameCalls > 0)
+        CaptureFrame();
+
+    demoClock.now = ReadCounter() - demoClock.startCounter - demoClock.loadTime;
+    demoClock.frameDelta = demoClock.now - demoClock.previous;
+    if (settings.performanceMonitor)
+        UpdatePerformanceMonitor();
+    UpdateFrame();
+    demoClock.previous = demoClock.now;
+    if (!captureOptions.active)
+        device->Present();
+    ++frameCalls;
+}
+
+int RunDemo(const std::vector<std::u16string>& arguments)
+{
+    DemoRandom::state = DemoRandom::Seed;
+    demoClock.frequency = static_cast<int64_t>(platform::PerformanceFrequency());
+    demoClock.startCounter = static_cast<int64_t>(platform::PerformanceCounter());
+
+    if (!Configure(arguments))
+        return -1;
+    if (captureOptions.active) {
+        // A virtual counter whose frame period is a whole number of ticks.
+        demoClock.frequency = int64_t(captureOptions.rate) * 1000000;
+        captureFramePeriod = 1000000;
+        demoClock.startCounter = 0;
+        settings.musicEnabled = false;  // capture never plays sound live
+    }
+    if (!platform::InitVideo(captureOptions.active))
+        return -1;
+    if (!captureOptions.active && !platform::HasDisplay()) {
+        platform::ShowMessageBox(u"ZORVEX", u"No display is available to show the demo. "
+                                            u"To render it without one, give --Capture=FOLDER.", true);
+        platform::QuitVideo();
+        return -1;
+    }
+
+    mainWindow = platform::CreateMainWindow(MainWindowDesc());
+    if (!mainWindow || !CreateDeviceAndLoad()) {
+        ReleaseEverything();
+        mainWindow.reset();
+        platform::QuitVideo();
+        return -1;
+    }
+
+    for (;;) {
+        platform::Event event;
+        if (mainWindow->PollEvent(event)) {
+            if (event.type == platform::Event::Type::KeyDown && event.key == platform::Key::Escape)
+                PostCloseRequest();
+            else if (event.type == platform::Event::Type::CloseRequest)
+                break;
+            continue;
+        }
+        RenderFrame();
+    }
+    ReleaseEverything();
+    mainWindow.reset();
+    platform::QuitVideo();
+    return exitResult;
+}

@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+
+// The fixed script: beat-numbered cues, the zoom pulse before every phrase boundary and the end
+// of the demo at 128 seconds.
+extern uint32_t timelineState;  // number of the last cue that fired; only grows
+
+void UpdateTimeline();

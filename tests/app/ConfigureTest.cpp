@@ -1,0 +1,202 @@
+#include "app/Capture.h"
+#include "app/Configure.h"
+#include "app/ProgramConfig.h"
+#include "app/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::u16string> Args(std::initializer_list<const char16_t*> list)
+{
+    return {list.begin(), list.end()};
+}
+
+// Runs in a fresh temporary folder so Config.dat is whatever the test puts there.
+class ConfigureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings = Settings{};
+        captureOptions = CaptureOptions{};
+        folder = fs::temp_directory_path() / ("zorvex-config-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        previous = fs::current_path();
+        fs::current_path(folder);
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+
+    // Captures stderr, where every message box also goes.
+    std::string RunCapturingStderr(const std::function<bool()>& run, bool& result)
+    {
+        fflush(stderr);
+        const std::string file = (folder / "stderr.txt").string();
+        FILE* saved = fdopen(dup(fileno(stderr)), "w");
+        freopen(file.c_str(), "w", stderr);
+        result = run();
+        fflush(stderr);
+        dup2(fileno(saved), fileno(stderr));
+        fclose(saved);
+        std::ifstream in(file);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder, previous;
+};
+
+const char* const fullDisplay =
+    "Display = { BackBufferWidth = 1024; BackBufferHeight = 768; RefreshRate = 75;\n"
+    "  BackBufferFormat = D3DFMT_X8R8G8B8; BackBufferCount = 1; MultiSampleType = NONE;\n"
+    "  MultiSampleQuality = 0; SwapEffect = D3DSWAPEFFECT_FLIP; FullScreen = false;\n"
+    "  EnableAutoDepthStencil = true; AutoDepthStencilFormat = D24S8; PresentationInterval = THREE;\n"
+    "  DiscardDepthStencil = false; LockableBackBuffer = true; };\n";
+
+}  // namespace
+
+TEST_F(ConfigureTest, AllThreeDisplayOptionsSkipConfigDatAndDialog)
+{
+    Write("Config.dat", "broken {");
+    ASSERT_TRUE(Configure(Args({u"--ResX=1024", u"--ResY=768", u"--RefreshRate=60", u"--VSync=0"})));
+    EXPECT_EQ(settings.displayMask, 7u);
+    EXPECT_EQ(settings.presentParameters.BackBufferWidth, 1024u);
+    EXPECT_EQ(settings.presentParameters.Windowed, 0);  // full screen unless asked otherwise
+    EXPECT_EQ(settings.presentParameters.PresentationInterval, PresentIntervalImmediate);
+    EXPECT_EQ(settings.screenWidth, 1024.0f);
+    EXPECT_EQ(settings.screenHeight, 768.0f);
+}
+
+TEST_F(ConfigureTest, ConfigDatOverridesPartialCommandLine)
+{
+    Write("Config.dat", std::string(fullDisplay) + "Log = { Console = false; PerformanceMonitor = 1 };\n"
+                                                   "Music = { Enabled = F; Volume = 0.25 };");
+    ASSERT_TRUE(Configure(Args({u"--ResX=640", u"--LogConsole", u"/FullScreen", u"true"})));
+    const PresentParameters& p = settings.presentParameters;
+    EXPECT_EQ(p.BackBufferWidth, 1024u);
+    EXPECT_EQ(p.FullScreen_RefreshRateInHz, 75u);
+    EXPECT_EQ(p.BackBufferFormat, 22u);
+    EXPECT_EQ(p.SwapEffect, 2u);
+    EXPECT_EQ(p.Windowed, 1);
+    EXPECT_EQ(p.AutoDepthStencilFormat, 75u);
+    EXPECT_EQ(p.PresentationInterval, 4u);
+    EXPECT_EQ(p.Flags, 1u);
+    EXPECT_FALSE(settings.logConsole);
+    EXPECT_TRUE(settings.performanceMonitor);
+    EXPECT_FALSE(settings.musicEnabled);
+    EXPECT_EQ(settings.musicVolume, 0.25f);
+    EXPECT_EQ(settings.displayMask, 7u);
+}
+
+TEST_F(ConfigureTest, ConfigOptionLoadsAndLaterOptionsOverride)
+{
+    Write("other.dat", fullDisplay);
+    ASSERT_TRUE(Configure(Args({u"--Config=other.dat", u"--ResX", u"800"})));
+    EXPECT_EQ(settings.presentParameters.BackBufferWidth, 800u);
+    EXPECT_EQ(settings.presentParameters.BackBufferHeight, 768u);
+}
+
+TEST_F(ConfigureTest, CommandLineErrorsShowTheSyntaxBox)
+{
+    const std::vector<std::vector<std::u16string>> cases = {
+        {u"--resx=1024"}, {u"--ResX=abc"},  {u"--ResX=-5"},       {u"--FullScreen=yes"},
+        {u"--NoMusic=1"}, {u"stray"},        {u"--ResX"},          {u""},
+        {u"--CaptureRate=0"}, {u"--CaptureStart=-1"},
+    };
+    for (const auto& args : cases) {
+        settings = Settings{};
+        bool result = true;
+        const std::string err = RunCapturingStderr([&] { return Configure(args); }, result);
+        EXPECT_FALSE(result);
+        EXPECT_NE(err.find("Command line parameters syntax error."), std::string::npos) << err;
+    }
+}
+
+TEST_F(ConfigureTest, BrokenConfigFilesShowTheirWholeChainNewestFirst)
+{
+    struct Case {
+        std::string text;
+        std::string innermost;
+    };
+    const Case cases[] = {
+        {"Log = { Console = 1 };", "\"Display\" node not found."},
+        {"Display = { BackBufferWidth = 1 } Music = 2", "Unknown error"},
+        {"Display = { BackBufferWidth = 1", "Expected symbol: }"},
+        {"Display = { BackBufferWidth = -5 };", "String conversion error: -5"},
+        {"Display = { BackBufferWidth = 0xZZ };", "Cannot parse TokDoc node \"BackBufferWidth\" = \"0xZZ\" to unsigned integer."},
+        {"Display = { BackBufferWidth = 1; BackBufferHeight = 2; RefreshRate = 3; BackBufferFormat = D3DFMT_22; };",
+         "common::Error in BackBufferFormat"},
+        {"Display = { BackBufferWidth = 1; BackBufferHeight = 2; RefreshRate = 3; BackBufferFormat = x8r8g8b8; };",
+         "common::Error in BackBufferFormat"},
+        {"Display = { BackBufferWidth = 1; BackBufferHeight = 2; RefreshRate = 3; BackBufferFormat = 22; "
+         "BackBufferCount = 1; MultiSampleType = 0; };",
+         "TokDoc subnode \"MultiSampleQuality\" not found"},
+        {std::string(fullDisplay) + "Music = { Volume = loud };", "String conversion error: loud"},
+        {"\x01\x02\xff\xfe\x00garbage", ""},
+    };
+    for (const Case& c : cases) {
+        settings = Settings{};
+        Write("Config.dat", c.text);
+        bool result = true;
+        const std::string err = RunCapturingStderr([&] { return Configure({}); }, result);
+        EXPECT_FALSE(result) << c.text;
+        const size_t head = err.find("] Cannot load configuration from \"Config.dat\"");
+        ASSERT_NE(head, std::string::npos) << err;
+        EXPECT_NE(err.find("[ProgramConfig,"), std::string::npos) << err;
+        if (!c.innermost.empty()) {
+            const size_t inner = err.find(c.innermost);
+            EXPECT_NE(inner, std::string::npos) << err;
+            EXPECT_GT(inner, head) << err;  // the application's line comes first
+        }
+    }
+}
+
+TEST_F(ConfigureTest, ValuesReadBeforeTheFailureStay)
+{
+    Write("Config.dat", "Display = { BackBufferWidth = 1; BackBufferHeight = 2; RefreshRate = 3; "
+                        "BackBufferFormat = 22; BackBufferCount = 4; MultiSampleType = \"2_SAMPLES\"; };");
+    bool result = true;
+    RunCapturingStderr([&] { return Configure({}); }, result);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(settings.presentParameters.BackBufferCount, 4u);
+    EXPECT_EQ(settings.presentParameters.MultiSampleType, 2u);
+}
+
+TEST(ProgramConfigNames, PrefixesNamesAndNumbers)
+{
+    struct Case {
+        bool (*parse)(const std::u16string&, uint32_t&);
+        const char16_t* text;
+        bool ok;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {ParseFormatName, u"D3DFMT_X8R8G8B8", true, 22},    {ParseFormatName, u"X8R8G8B8", true, 22},
+        {ParseFormatName, u"22", true, 22},                 {ParseFormatName, u"D3DFMT_22", false, 0},
+        {ParseFormatName, u"x8r8g8b8", false, 0},           {ParseFormatName, u"DXT1", true, 0x31545844},
+        {ParseFormatName, u"D16", true, 80},                {ParseFormatName, u"UNKNOWN", true, 0},
+        {ParseMultiSampleName, u"16_SAMPLES", true, 16},    {ParseMultiSampleName, u"D3DMULTISAMPLE_NONE", true, 0},
+        {ParseSwapEffectName, u"COPY", true, 3},            {ParseSwapEffectName, u"FORCE_DWORD", true, 0x7FFFFFFF},
+        {ParsePresentIntervalName, u"THREE", true, 4},      {ParsePresentIntervalName, u"IMMEDIATE", true, 0x80000000u},
+        {ParsePresentIntervalName, u"D3DPRESENT_INTERVAL_ONE", true, 1},
+    };
+    for (const Case& c : cases) {
+        uint32_t out = 12345;
+        EXPECT_EQ(c.parse(c.text, out), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(out, c.value);
+        }
+    }
+}

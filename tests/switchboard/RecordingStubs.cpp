@@ -1,0 +1,136 @@
+#include "tests/switchboard/RecordingStubs.h"
+
+#include "app/Settings.h"
+#include "app/Shell.h"
+#include "demo/DemoClock.h"
+#include "demo/Music.h"
+#include "demo/Overlay.h"
+#include "demo/PostProcess.h"
+#include "demo/Switchboard.h"
+#include "demo/Timeline.h"
+#include "platform/Graphics.h"
+#include "scenes/circle/Circle.h"
+#include "scenes/fluid/Fluid.h"
+#include "scenes/frame/Frame.h"
+#include "scenes/landscape/Landscape.h"
+#include "scenes/totem/Totem.h"
+
+#include <memory>
+
+std::vector<std::string> calls;
+int closeRequests = 0;
+
+namespace {
+void Record(const std::string& call) { calls.push_back(call); }
+}
+
+Float2 zoom1{1.0f, 1.0f};
+Float2 zoom2{1.0f, 1.0f};
+int32_t glowMode = 1;
+int32_t noiseMode = 0;
+bool blurModeFinal = false;
+float overlayStrength = 0.0f;
+
+bool StartMusicPaused() { Record("StartMusicPaused"); return true; }
+void UnpauseMusic() { Record("UnpauseMusic"); }
+void UpdateMusic() { Record("UpdateMusic"); }
+void ReleaseMusic() { Record("ReleaseMusic"); }
+void LoadOverlay() { Record("LoadOverlay"); }
+void ReleaseOverlay() { Record("ReleaseOverlay"); }
+void DrawOverlay() { Record("DrawOverlay"); }
+void DrawCredits() { Record("DrawCredits"); }
+void UpdateOverlayKeys() { Record("UpdateOverlayKeys"); }
+void LoadPostProcess() { Record("LoadPostProcess"); }
+void ReleasePostProcess() { Record("ReleasePostProcess"); }
+void RunPostProcess() { Record("RunPostProcess"); }
+gfx::Surface* SceneSurface() { return nullptr; }
+void PostCloseRequest() { ++closeRequests; Record("PostCloseRequest"); }
+
+namespace Circle {
+void Load() { Record("Circle::Load"); }
+void Release() { Record("Circle::Release"); }
+void Start() { Record("Circle::Start"); }
+void Stop() { Record("Circle::Stop"); }
+void Update() { Record("Circle::Update"); }
+void Render() { Record("Circle::Render"); }
+}  // namespace Circle
+namespace Landscape {
+void Load() { Record("Landscape::Load"); }
+void Release() { Record("Landscape::Release"); }
+void Start(int v) { Record("Landscape::Start(" + std::to_string(v) + ")"); }
+void Stop() { Record("Landscape::Stop"); }
+void Update() { Record("Landscape::Update"); }
+void Render() { Record("Landscape::Render"); }
+}  // namespace Landscape
+namespace Frame {
+void Load() { Record("Frame::Load"); }
+void Release() { Record("Frame::Release"); }
+void Start(int v) { Record("Frame::Start(" + std::to_string(v) + ")"); }
+void Stop() { Record("Frame::Stop"); }
+void Render() { Record("Frame::Render"); }
+}  // namespace Frame
+namespace Totem {
+void Load() { Record("Totem::Load"); }
+void Release() { Record("Totem::Release"); }
+void Start(float speed, bool banners)
+{
+    Record("Totem::Start(" + std::to_string(speed).substr(0, 3) + (banners ? ",true)" : ",false)"));
+}
+void Stop() { Record("Totem::Stop"); }
+void Update() { Record("Totem::Update"); }
+void Render() { Record("Totem::Render"); }
+}  // namespace Totem
+namespace Fluid {
+void Load() { Record("Fluid::Load"); }
+void Release() { Record("Fluid::Release"); }
+void Start()
+{
+    Record("Fluid::Start");
+    fluidActive = true;
+    demoClock.nextInject = demoClock.now + demoClock.injectInterval;
+}
+void Stop() { Record("Fluid::Stop"); }
+void Update() { Record("Fluid::Update"); }
+void Inject() { Record("Fluid::Inject"); }
+void RenderLayer() { Record("Fluid::RenderLayer"); }
+void RenderTunnel(float, float, float, float, float, float) { Record("Fluid::RenderTunnel"); }
+}  // namespace Fluid
+
+// A device that records what the composition asks of it.
+class RecordingDevice : public gfx::Device {
+public:
+    void BeginScene() override {}
+    void EndScene() override {}
+    void Present() override {}
+    void Clear(uint32_t, uint32_t colour, float, uint32_t) override { Record("Clear " + std::to_string(colour)); }
+    gfx::Surface* GetRenderTarget(uint32_t) override { Record("GetRenderTarget"); return nullptr; }
+    void SetRenderTarget(uint32_t, gfx::Surface*) override { Record("SetRenderTarget"); }
+    gfx::Surface* GetBackBuffer() override { return nullptr; }
+    std::unique_ptr<gfx::Texture> CreateTexture(uint32_t, uint32_t, uint32_t, gfx::Pool, gfx::Format) override
+    {
+        return nullptr;
+    }
+    void SetRenderState(gfx::RenderState, uint32_t) override {}
+    void SetFVF(gfx::VertexFormat) override {}
+    void DrawPrimitiveUP(gfx::PrimitiveType, uint32_t, const void*, uint32_t) override {}
+    void DrawIndexedPrimitiveUP(gfx::PrimitiveType, uint32_t, uint32_t, uint32_t, const uint16_t*, const void*,
+                                uint32_t) override {}
+};
+
+void ResetDemoState()
+{
+    demoClock = DemoClock{};
+    demoClock.frequency = 10000000;
+    InitBeatClock();
+    timelineState = 0;
+    sceneKind = SceneKind::None;
+    fluidActive = false;
+    zoom1 = zoom2 = {1.0f, 1.0f};
+    glowMode = 1;
+    noiseMode = 0;
+    blurModeFinal = false;
+    overlayStrength = 0.0f;
+    closeRequests = 0;
+    device = std::make_unique<RecordingDevice>();
+    calls.clear();
+}

@@ -1,0 +1,74 @@
+// The textures of the composition: the film grain of the final pass ("Noise.dds") and the
+// vignette of the overlay ("TunnelVision.dds").
+#include "tools/datagen/lib/DdsWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace {
+
+// Grain: white noise, softened by a 3 x 3 kernel that wraps at the edges so it tiles.
+datagen::Image MakeNoise()
+{
+    constexpr uint32_t size = 256;
+    std::vector<float> raw(size * size);
+    uint32_t state = 0x5EED1234u;
+    for (float& v : raw) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<float>(state >> 8) / 16777216.0f;
+    }
+    datagen::Image image(size, size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            float sum = 0.0f, weight = 0.0f;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const float w = (dx == 0 && dy == 0) ? 4.0f : (dx == 0 || dy == 0) ? 1.0f : 0.5f;
+                    sum += w * raw[((y + size + dy) % size) * size + (x + size + dx) % size];
+                    weight += w;
+                }
+            // Stretch back to the full range the softening took away.
+            const float v = std::clamp(0.5f + (sum / weight - 0.5f) * 1.8f, 0.0f, 1.0f);
+            image.At(x, y) = datagen::PackArgb(v, v, v, 1.0f);
+        }
+    return image;
+}
+
+// Vignette: opaque in an elliptic centre, fading to transparent at the rim.
+datagen::Image MakeTunnelVision()
+{
+    constexpr uint32_t size = 512;
+    datagen::Image image(size, size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size * 2.0f - 1.0f;
+            const float v = (y + 0.5f) / size * 2.0f - 1.0f;
+            const float r = std::sqrt(u * u + v * v);
+            const float t = std::clamp((r - 0.45f) / 0.75f, 0.0f, 1.0f);
+            const float alpha = 1.0f - t * t * (3.0f - 2.0f * t);
+            image.At(x, y) = datagen::PackArgb(0.0f, 0.0f, 0.0f, alpha);
+        }
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <DataDir>\n", argv[0]);
+        return 2;
+    }
+    try {
+        const std::string data = argv[1];
+        datagen::WriteDds(data + "/Noise.dds", MakeNoise(), false);
+        datagen::WriteDds(data + "/TunnelVision.dds", MakeTunnelVision());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
+        return 1;
+    }
+    return 0;
+}
