@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Common/Error.h"
+#include "Common/Files.h"
 #include "platform/DataPath.h"
 #include "platform/DdsFile.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/TextCodePage.h"
 #include "platform/Warning.h"
 
 namespace gfx {
@@ -198,12 +201,30 @@ Surface* GlTexture::GetSurfaceLevel(uint32_t level)
     return level == 0 ? surface_.get() : nullptr;
 }
 
+namespace {
+
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
+{
+    try {
+        common::FileStream file(platform::Utf8ToUtf16(platform::DataPath(path)));
+        bytes.resize(file.GetSize());
+        if (file.Read(bytes.data(), uint32_t(bytes.size())) == bytes.size())
+            return true;
+        reason = "cannot read the whole file";
+    } catch (const common::Error& error) {
+        reason = platform::Utf16ToUtf8(error.Join(u"", u" / "));
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path)
 {
     std::vector<uint8_t> bytes;
     std::string reason;
     DdsImage image;
-    if (!platform::ReadDataFile(path, bytes, reason) || !ReadDds(bytes, image, reason)) {
+    if (!ReadBytes(path, bytes, reason) || !ReadDds(bytes, image, reason)) {
         platform::Warning(path, reason);
         return nullptr;
     }
