@@ -42,19 +42,6 @@ uint32_t LevelSize(uint32_t size, uint32_t level)
 
 }  // namespace
 
-uint32_t FormatPitch(Format format, uint32_t width)
-{
-    if (!IsCompressed(format))
-        return width * 4;
-    return (width + 3) / 4 * (format == Format::DXT1 ? 8 : 16);
-}
-
-size_t FormatLevelBytes(Format format, uint32_t width, uint32_t height)
-{
-    const size_t rows = IsCompressed(format) ? (height + 3) / 4 : height;
-    return size_t(FormatPitch(format, width)) * rows;
-}
-
 GlSurface::GlSurface(GlDevice& device, GLuint colour, Format format, uint32_t width, uint32_t height)
     : device_(device), format_(format), width_(width), height_(height)
 {
