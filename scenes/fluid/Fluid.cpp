@@ -1,14 +1,189 @@
 #include "scenes/fluid/Fluid.h"
 
+#include "app/DemoRandom.h"
+#include "app/HsvToRgb.h"
+#include "app/Settings.h"
+#include "demo/DemoClock.h"
+#include "demo/Switchboard.h"
+#include "scenes/Matrix.h"
+#include "scenes/fluid/FluidGeometry.h"
+#include "scenes/fluid/FluidTexture.h"
+
+#include <cmath>
+
 namespace Fluid {
 
-void Load() {}
-void Release() {}
-void Start() {}
-void Stop() {}
-void Update() {}
-void Inject() {}
-void RenderLayer() {}
-void RenderTunnel(float, float, float, float, float, float) {}
+std::unique_ptr<FluidSolver> solver;
+int64_t stepTicks = 0;
+int64_t nextStepTick = 0;
+gfx::Vector4 layerColour{1.0f, 1.0f, 1.0f, 1.0f};
+
+namespace {
+
+std::unique_ptr<gfx::Effect> effect;
+std::unique_ptr<gfx::Texture> flareTexture;
+std::unique_ptr<gfx::Texture> fluidTexture;
+
+constexpr int32_t SplatRadius = 16;
+
+// Begin/BeginPass on entry, EndPass/End on every way out, a failing draw included.
+class EffectPass {
+public:
+    explicit EffectPass(gfx::Effect& e) : effect_(e)
+    {
+        uint32_t passes = 0;
+        effect_.Begin(&passes, 0);
+        effect_.BeginPass(0);
+    }
+    ~EffectPass()
+    {
+        effect_.EndPass();
+        effect_.End();
+    }
+    EffectPass(const EffectPass&) = delete;
+    EffectPass& operator=(const EffectPass&) = delete;
+
+private:
+    gfx::Effect& effect_;
+};
+
+}  // namespace
+
+void Load()
+{
+    stepTicks = static_cast<int64_t>(static_cast<long double>(demoClock.frequency) * static_cast<long double>(0.05f));
+    effect = gfx::CreateEffectFromFile(*device, "Data/FluidSim.fo");
+    flareTexture = gfx::CreateTextureFromFile(*device, "Data/Flare.dds");
+    fluidTexture = device->CreateTexture(FluidGridSize, FluidGridSize, 1, gfx::Pool::Dynamic, gfx::Format::X8R8G8B8);
+}
+
+void Release()
+{
+    DestroyFluidSolver(solver);
+    flareTexture.reset();
+    effect.reset();
+    fluidTexture.reset();
+}
+
+void Start()
+{
+    layerColour = {1.0f, 1.0f, 1.0f, 1.0f};
+    nextStepTick = 0;
+    solver = CreateFluidSolver(stepTicks, 1e-6f, 1e-5f);
+    demoClock.nextInject = demoClock.now + demoClock.injectInterval;
+    fluidActive = true;
+}
+
+void Stop()
+{
+    DestroyFluidSolver(solver);
+}
+
+void Update()
+{
+    if (!solver)
+        return;
+    const int64_t now = demoClock.now;
+    if (nextStepTick == 0) {
+        StepFluid(*solver);
+        nextStepTick = now + stepTicks;
+        return;
+    }
+    for (int step = 0; step < 2; ++step) {
+        if (now < nextStepTick)
+            return;
+        StepFluid(*solver);
+        nextStepTick += stepTicks;
+    }
+    // A slow frame: the steps it missed are dropped rather than made up.
+    nextStepTick = now + stepTicks;
+}
+
+void Inject()
+{
+    if (!solver)
+        return;
+    // The order of the draws is fixed: centre column, centre row, velocity x, velocity y, hue.
+    const int32_t cx = static_cast<int32_t>(DemoRandom::NextInRange(FluidGridSize - SplatRadius - 1, SplatRadius));
+    const int32_t cy = static_cast<int32_t>(DemoRandom::NextInRange(FluidGridSize - SplatRadius - 1, SplatRadius));
+    const float vx = DemoRandom::NextFloat() * 0.6f - 0.3f;
+    const float vy = DemoRandom::NextFloat() * 0.6f - 0.3f;
+    ColourValue colour{0.0f, 0.0f, 0.0f, 1.0f};
+    if (solver->colourToggle)
+        colour = HsvToRgb(DemoRandom::NextFloat(), 1.0f, 1.0f);
+    solver->colourToggle = !solver->colourToggle;
+
+    for (int32_t r = cy - SplatRadius; r < cy + SplatRadius; ++r)
+        for (int32_t c = cx - SplatRadius; c < cx + SplatRadius; ++c) {
+            const float distance = std::sqrt(static_cast<float>((cy - r) * (cy - r) + (cx - c) * (cx - c)));
+            const float w = 1.0f - distance * 0.0625f;
+            if (w <= 0.0f)
+                continue;
+            const int32_t i = r * FluidGridSize + c;
+            solver->dyeRed[i] = colour.r * w + solver->dyeRed[i] * (1.0f - w);
+            solver->dyeGreen[i] = colour.g * w + solver->dyeGreen[i] * (1.0f - w);
+            solver->dyeBlue[i] = colour.b * w + solver->dyeBlue[i] * (1.0f - w);
+            solver->velocityX[i] = vx;
+            solver->velocityY[i] = vy;
+        }
+}
+
+void RenderLayer()
+{
+    if (fluidTexture && solver)
+        UploadFluidTexture(*fluidTexture, *solver);
+    device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+    if (!effect)
+        return;
+    effect->SetTexture("g_Texture", fluidTexture.get());
+    effect->SetVector("g_Color", layerColour);
+    device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
+    effect->SetTechnique("FluidSim");
+    const auto quad = BuildLayerQuad(settings.screenWidth, settings.screenHeight);
+    {
+        EffectPass pass(*effect);
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(LayerVertex));
+        device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+    }
+}
+
+void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float swing, float frequencyX,
+                  float frequencyY)
+{
+    device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
+    if (fluidTexture && solver)
+        UploadFluidTexture(*fluidTexture, *solver);
+    if (!effect)
+        return;
+
+    const double seconds = DemoSeconds();
+    const auto tunnel = BuildTunnelMesh(seconds, swing, scrollSpeed);
+    const gfx::Matrix view = TunnelView(seconds, amplitudeX, amplitudeY, frequencyX, frequencyY);
+    const gfx::Matrix viewProjection =
+        Multiply(view, TunnelProjection(settings.screenWidth / settings.screenHeight));
+    // Linear fog y + x * depth: 1 at the eye, 0 at the tunnel's far end.
+    const gfx::Vector4 fogFactors{-1.0f / TunnelLength, 1.0f, 0.0f, 0.0f};
+    const gfx::Vector4 auxParams{4.0f, static_cast<float>(0.5 * BeatPulse()), 0.0f, 0.0f};
+
+    effect->SetTexture("g_Texture", fluidTexture.get());
+    effect->SetMatrix("g_WorldViewProj", viewProjection);
+    effect->SetVector("g_FogFactors", fogFactors);
+    effect->SetVector("g_AuxParams", auxParams);
+    effect->SetTechnique("Tunnel");
+    {
+        EffectPass pass(*effect);
+        device->SetFVF(gfx::VertexFormat::XyzTex1);
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2 * TunnelSegments, tunnel.data(),
+                                sizeof(TunnelVertex));
+    }
+
+    const auto flare = BuildFlareQuad(view);
+    effect->SetTexture("g_Texture", flareTexture.get());
+    effect->SetTechnique("Flare");
+    {
+        EffectPass pass(*effect);
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, flare.data(), sizeof(TunnelVertex));
+    }
+}
 
 }  // namespace Fluid

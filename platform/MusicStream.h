@@ -1,0 +1,24 @@
+#pragma once
+// One streamed music track on the default audio device: what FMOD Ex did, on SDL_mixer.
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The operations the demo needs, behind an interface so that tests can stand in for the sound
+// system. Failures return false and leave their reason in LastError().
+class MusicStream {
+public:
+    virtual ~MusicStream() = default;
+    virtual bool OpenDevice() = 0;                         // 44 100 Hz stereo
+    virtual bool OpenStream(const std::string& path) = 0;  // streamed from the file, never looping
+    virtual void SetVolume(float volume) = 0;              // 1 = full scale; clamped to 0..1
+    virtual bool PlayPaused() = 0;                         // ready at position 0, silent
+    virtual void Unpause() = 0;
+    virtual void Close() = 0;                              // stream, then device; harmless twice
+    virtual std::string LastError() const = 0;
+};
+
+std::unique_ptr<MusicStream> CreateMusicStream();
+
+}  // namespace platform

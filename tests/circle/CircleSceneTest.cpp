@@ -1,0 +1,140 @@
+// The Circle scene drawn by the real device: the disc, its mirrored sectors and the exchange of
+// the two pictures.
+#include "scenes/circle/Circle.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/DemoRandom.h"
+#include "app/Settings.h"
+#include "platform/Window.h"
+#include "CircleSymmetry.h"
+#include "CircleTestSupport.h"
+
+namespace {
+
+using CircleTest::RgbImage;
+
+constexpr uint32_t Width = 320, Height = 180;
+
+class CircleScene : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The scene finds its effect in Data/ beside the executable, as in the program.
+        const std::filesystem::path data = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Data";
+        std::error_code ignored;
+        if (!std::filesystem::exists(data))
+            std::filesystem::create_directory_symlink(ZORVEX_BIN_DIR "/Data", data, ignored);
+
+        if (!platform::InitVideo(true))
+            return;
+        platform::WindowDesc desc;
+        desc.caption = "circle test";
+        desc.className = "CircleTest";
+        desc.width = Width;
+        desc.height = Height;
+        desc.hidden = true;
+        desc.swapInterval = 0;
+        window = platform::CreateMainWindow(desc).release();
+        if (!window)
+            return;
+        device = platform::CreateDevice(*window);
+        settings.screenWidth = static_cast<float>(Width);
+        settings.screenHeight = static_cast<float>(Height);
+        Circle::Load();
+    }
+
+    static void TearDownTestSuite()
+    {
+        Circle::Release();
+        device.reset();
+        delete window;
+        window = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!device)
+            GTEST_SKIP() << "no OpenGL context can be made here";
+        CircleTest::ResetClock();
+        demoClock.frameDelta = demoClock.frequency / 60;
+    }
+
+    void TearDown() override { Circle::Stop(); }
+
+    // Starts the scene from a generator state; returns the sector count it will draw.
+    static unsigned StartFrom(uint32_t seed)
+    {
+        DemoRandom::state = seed;
+        const unsigned sectorCount = DemoRandom::NextInRange(11, 5);
+        DemoRandom::state = seed;
+        Circle::Start();
+        return sectorCount;
+    }
+
+    static void Update()
+    {
+        demoClock.now += demoClock.frameDelta;
+        Circle::Update();
+    }
+
+    static RgbImage Render()
+    {
+        device->SetRenderTarget(0, device->GetBackBuffer());
+        device->BeginScene();
+        Circle::Render();
+        device->EndScene();
+        RgbImage image{static_cast<int>(Width), static_cast<int>(Height), {}};
+        platform::ReadBackBuffer(*device, image.rgb);
+        return image;
+    }
+
+    static inline platform::Window* window = nullptr;
+};
+
+TEST_F(CircleScene, DiscIsMirroredAtEverySectorBoundary)
+{
+    // Mean differences in levels of 0..255: resampling leaves about 1-3 on a mirrored disc.
+    double mostUnmirrored = 0.0;
+    for (const uint32_t seed : {DemoRandom::Seed, 5u, 77u, 1234u}) {
+        const unsigned sectorCount = StartFrom(seed);
+        for (int frame = 0; frame < 4; ++frame) {
+            const RgbImage image = Render();
+            Update();
+            EXPECT_LT(CircleTest::BoundaryMismatch(image, sectorCount), 4.0)
+                << "seed " << seed << " frame " << frame << " sectors " << sectorCount;
+            mostUnmirrored = std::max(mostUnmirrored, CircleTest::MiddleMismatch(image, sectorCount));
+        }
+        Circle::Stop();
+    }
+    // The measure does see lines that are not mirrors.
+    EXPECT_GT(mostUnmirrored, 20.0);
+}
+
+TEST_F(CircleScene, PictureOnScreenIsTwoUpdatesOld)
+{
+    // Run A: render and update alternately, as the program does.
+    StartFrom(DemoRandom::Seed);
+    std::vector<RgbImage> frames;
+    for (int frame = 0; frame < 4; ++frame) {
+        frames.push_back(Render());
+        Update();
+    }
+    Circle::Stop();
+    EXPECT_EQ(frames[0].rgb, frames[1].rgb) << "both textures start with the first picture";
+    EXPECT_NE(frames[1].rgb, frames[2].rgb);
+    EXPECT_NE(frames[2].rgb, frames[3].rgb);
+
+    // Run B: the same first update, then two renders. The first still shows the start picture;
+    // the second shows what that update painted, which run A showed in its third frame.
+    CircleTest::ResetClock();
+    demoClock.frameDelta = demoClock.frequency / 60;
+    StartFrom(DemoRandom::Seed);
+    Update();
+    EXPECT_EQ(Render().rgb, frames[0].rgb);
+    EXPECT_EQ(Render().rgb, frames[2].rgb);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+#include "scenes/totem/Totem.h"
+
+#include "app/DemoRandom.h"
+#include "app/Settings.h"
+#include "demo/DemoClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Totem;
+
+namespace {
+
+constexpr int64_t Frequency = 1'000'000'000;
+
+// A 1920 x 1080 frame and a nanosecond counter; no device, so nothing is drawn.
+class TotemScene : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.screenWidth = 1920.0f;
+        settings.screenHeight = 1080.0f;
+        settings.presentParameters.BackBufferWidth = 1920;
+        settings.presentParameters.BackBufferHeight = 1080;
+        demoClock = DemoClock{};
+        demoClock.frequency = Frequency;
+        InitBeatClock();
+        DemoRandom::state = DemoRandom::Seed;
+        Load();
+    }
+    void TearDown() override
+    {
+        Stop();
+        Release();
+    }
+
+    // One frame ending at `now`, `delta` ticks long.
+    static void Frame(int64_t now, int64_t delta)
+    {
+        demoClock.now = now;
+        demoClock.frameDelta = delta;
+        Update();
+    }
+};
+
+bool SameSprite(const TotemSprite& a, const TotemSprite& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(TotemScene, StartFillsTheScreenFromRowZero)
+{
+    EXPECT_EQ(cellSize, 67.5f);
+    EXPECT_EQ(columnLeft, 576.0f);
+    EXPECT_EQ(mirrorAxis, 67.5f * 7 + 576.0f);
+    Start(3.0f, false);
+    EXPECT_EQ(baseSpeed, 202.5f);
+    EXPECT_EQ(pulseSpeed, 607.5f);
+    EXPECT_EQ(scroll, 0.0);
+    ASSERT_GE(segmentQueue.size(), 2u) << "a segment has at most 13 of the screen's 16 rows";
+    EXPECT_EQ(segmentQueue.front().startRow, 0u);
+    for (size_t i = 1; i < segmentQueue.size(); ++i)
+        EXPECT_EQ(segmentQueue[i].startRow, segmentQueue[i - 1].endRow);
+    EXPECT_GE(segmentQueue.back().endRow, 16u);
+    // The last build began above the bottom edge: nothing more than needed was built.
+    const size_t lastBuild = segmentQueue.size() - (segmentQueue.back().mirrored ? 2 : 1);
+    EXPECT_LT(segmentQueue[lastBuild].startRow, 16u);
+    EXPECT_EQ(buildCount, segmentQueue.size() - (segmentQueue.back().mirrored ? 1 : 0) -
+                              std::count_if(segmentQueue.begin(), segmentQueue.end() - 1,
+                                            [](const TotemSegment& s) { return s.mirrored; }));
+
+    // A dark, opaque background.
+    EXPECT_EQ(backgroundColour >> 24, 0xFFu);
+    for (int shift : {0, 8, 16})
+        EXPECT_LE((backgroundColour >> shift) & 0xFF, 51u);
+}
+
+TEST_F(TotemScene, StopEmptiesTheQueueAndStartBeginsAgain)
+{
+    Start(2.8f, true);
+    Frame(Frequency, Frequency / 60);
+    EXPECT_GT(scroll, 0.0);
+    Stop();
+    EXPECT_TRUE(segmentQueue.empty());
+    Stop();  // harmless on an empty scene
+    Start(2.8f, true);
+    EXPECT_EQ(scroll, 0.0);
+    EXPECT_EQ(segmentQueue.front().startRow, 0u);
+    EXPECT_EQ(baseSpeed, static_cast<float>(67.5f * 2.8f));
+}
+
+TEST_F(TotemScene, ScrollSurgesOnTheBeat)
+{
+    Start(3.0f, false);
+    struct Case {
+        double beat;     // where the frame ends
+        double speed;    // pixels per second
+    };
+    const Case cases[] = {
+        {0.0, 810.0},                                    // on the beat: base + full pulse
+        {0.5, 202.5 + 607.5 * std::exp(-1.5)},
+        {0.999, 202.5 + 607.5 * std::exp(-3 * 0.999)},  // just before the next: about 232
+    };
+    const int64_t delta = Frequency / 1000;
+    for (const Case& c : cases) {
+        const double before = scroll;
+        const int64_t now = static_cast<int64_t>(c.beat / 2.2666667 * Frequency);
+        nextRecolourTick = now + 1;  // keep the generator out of it
+        Frame(now, delta);
+        EXPECT_NEAR((scroll - before) / (double(delta) / Frequency), c.speed, 0.05) << "beat " << c.beat;
+    }
+}
+
+TEST_F(TotemScene, SegmentsDropOnlyOnceWhollyAboveTheTop)
+{
+    Start(3.0f, false);
+    nextRecolourTick = 1'000'000 * Frequency;
+    const TotemSegment front = segmentQueue.front();
+    const double bottom = front.endRow * double(cellSize);
+
+    scroll = bottom;  // its last row ends exactly at the top edge: still there
+    Frame(0, 0);
+    EXPECT_EQ(segmentQueue.front().startRow, front.startRow);
+
+    scroll = bottom + 0.25;
+    Frame(0, 0);
+    EXPECT_EQ(segmentQueue.front().startRow, front.endRow);
+    // The fill kept the band below the bottom edge.
+    EXPECT_GE(segmentQueue.back().endRow * double(cellSize) - scroll, settings.screenHeight);
+}
+
+TEST_F(TotemScene, LongScrollKeepsTheBandCoveringTheScreen)
+{
+    Start(3.0f, false);
+    const int64_t delta = Frequency / 60;
+    for (int frame = 1; frame <= 60 * 20; ++frame) {
+        Frame(frame * delta, delta);
+        const double top = segmentQueue.front().startRow * double(cellSize) - scroll;
+        ASSERT_LE(top, 0.0);
+        ASSERT_GE(segmentQueue.front().endRow * double(cellSize) - scroll, 0.0);
+        ASSERT_GE(segmentQueue.back().endRow * double(cellSize) - scroll, settings.screenHeight);
+    }
+    for (size_t i = 1; i < segmentQueue.size(); ++i)
+        EXPECT_EQ(segmentQueue[i].startRow, segmentQueue[i - 1].endRow);
+}
+
+TEST_F(TotemScene, RetintEveryHalfBeatLeavesBannersAndPlacesAlone)
+{
+    Start(2.8f, true);
+    buildCount = 2;  // the next build carries the first banner
+    BuildSegment(segmentQueue);
+    const std::deque<TotemSegment> original = segmentQueue;
+    ASSERT_EQ(halfBeatTicks, static_cast<int64_t>(0.22058824f * Frequency));
+    EXPECT_EQ(nextRecolourTick, halfBeatTicks);
+
+    // Due strictly after the half beat.
+    uint32_t state = DemoRandom::state;
+    Frame(halfBeatTicks, 0);
+    EXPECT_EQ(DemoRandom::state, state);
+
+    // A long frame makes up every missed half beat.
+    Frame(4 * halfBeatTicks + 1, 0);
+    EXPECT_EQ(nextRecolourTick, 5 * halfBeatTicks);
+
+    size_t total = 0, changed = 0;
+    for (size_t i = 0; i < original.size(); ++i)
+        for (size_t j = 0; j < original[i].sprites.size(); ++j) {
+            const TotemSprite& was = original[i].sprites[j];
+            const TotemSprite& is = segmentQueue[i].sprites[j];
+            if (was.tile >= FirstBannerTile) {
+                EXPECT_TRUE(SameSprite(was, is)) << "banners keep their look";
+                continue;
+            }
+            EXPECT_EQ(is.tile, was.tile);
+            EXPECT_EQ(is.cellX, was.cellX);
+            EXPECT_EQ(is.cellY, was.cellY);
+            EXPECT_EQ(is.rotation, was.rotation);
+            EXPECT_EQ(is.scale, was.scale);
+            ++total;
+            changed += SameSprite(was, is) ? 0 : 1;
+        }
+    // Four passes at one chance in four each: about two tiles in three change.
+    EXPECT_GT(changed, total / 3);
+    EXPECT_LT(changed, total * 9 / 10);
+}
+
+// Every sprite of a segment lies inside its own cells, in the segment's pixels.
+void ExpectSpritesInTheirCells(const TotemSegment& segment)
+{
+    const uint32_t rows = segment.endRow - segment.startRow;
+    for (const TotemSprite& s : segment.sprites) {
+        int w = tileCatalog[s.tile].cellsWide * (s.scale == 2.0f ? 2 : 1);
+        int h = tileCatalog[s.tile].cellsHigh * (s.scale == 2.0f ? 2 : 1);
+        if (s.rotation % 2)
+            std::swap(w, h);
+        // A mirrored copy shows the cells of its source upside down.
+        const int top = segment.mirrored ? int(rows) - s.cellY - h : s.cellY;
+        for (const TotemVertex& v : s.quad) {
+            EXPECT_GE(v.y, top * cellSize - 0.5f - 1e-3f);
+            EXPECT_LE(v.y, (top + h) * cellSize - 0.5f + 1e-3f);
+            EXPECT_GE(v.x, s.cellX * cellSize - 0.5f - 1e-3f);
+            EXPECT_LE(v.x, (s.cellX + w) * cellSize - 0.5f + 1e-3f);
+        }
+    }
+}
+
+TEST_F(TotemScene, RetintedSpritesOfAMirroredCopyStayMirrored)
+{
+    DemoRandom::state = 5;
+    std::deque<TotemSegment> queue;
+    while (queue.empty() || !queue.back().mirrored)
+        BuildSegment(queue);
+    TotemSegment& copy = queue.back();
+    ExpectSpritesInTheirCells(copy);
+    for (int pass = 0; pass < 12; ++pass)
+        RecolourSegment(copy);
+    ExpectSpritesInTheirCells(copy);
+}
+
+}  // namespace

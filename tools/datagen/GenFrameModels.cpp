@@ -1,0 +1,429 @@
+// Writes the Frame scene's six wire-frame models as OBJ text in the subset the scene reads:
+// "v", "vt", "o" and "f" lines. Objects named "..._edges" hold the skeleton (two-point faces
+// and polygons), the others textured triangles and quads.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/datagen/lib/DdsWriter.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+struct P3 {
+    double x, y, z;
+};
+
+P3 operator+(P3 a, P3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+P3 operator-(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+P3 operator*(P3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+P3 Unit(P3 a) { return a * (1.0 / std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z)); }
+
+// Point on the horizontal circle of radius r at angle a and height y.
+P3 Around(double r, double a, double y) { return {r * std::cos(a), y, r * std::sin(a)}; }
+
+// Small deterministic hash in [0, 1) for patterns that should look irregular but never change.
+double Hash(int a, int b)
+{
+    uint32_t h = static_cast<uint32_t>(a) * 2654435761u ^ (static_cast<uint32_t>(b) + 0x9E3779B9u) * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return double(h & 0xFFFFFF) / double(0x1000000);
+}
+
+class ObjWriter {
+public:
+    // A point written once is shared by every face that names it.
+    int Vertex(P3 p)
+    {
+        const std::array<long long, 3> key = {std::llround(p.x * 1e5), std::llround(p.y * 1e5), std::llround(p.z * 1e5)};
+        const auto found = vertexIndex.find(key);
+        if (found != vertexIndex.end())
+            return found->second;
+        Line("v %.5f %.5f %.5f", key[0] / 1e5, key[1] / 1e5, key[2] / 1e5);
+        return vertexIndex[key] = ++vertexCount;
+    }
+
+    int TexCoord(double u, double v)
+    {
+        Line("vt %.4f %.4f", u, v);
+        return ++texCoordCount;
+    }
+
+    void Object(const std::string& name) { Line("o %s", name.c_str()); }
+
+    void Edge(P3 a, P3 b)
+    {
+        const int ia = Vertex(a), ib = Vertex(b);
+        Line("f %d %d", ia, ib);
+    }
+
+    // Closed outline of three or four points in an "_edges" object.
+    void Outline(const std::vector<P3>& points)
+    {
+        std::string line = "f";
+        for (const P3& p : points)
+            line += " " + std::to_string(Vertex(p));
+        Line("%s", line.c_str());
+    }
+
+    // Textured triangle or quad: points with their texture coordinates (u, v).
+    void Face(const std::vector<P3>& points, const std::vector<std::array<double, 2>>& uv)
+    {
+        std::vector<int> v, t;
+        for (size_t i = 0; i < points.size(); ++i) {
+            v.push_back(Vertex(points[i]));
+            t.push_back(TexCoord(uv[i][0], uv[i][1]));
+        }
+        std::string line = "f";
+        for (size_t i = 0; i < v.size(); ++i)
+            line += " " + std::to_string(v[i]) + "/" + std::to_string(t[i]);
+        Line("%s", line.c_str());
+    }
+
+    void Save(const std::string& path) const
+    {
+        datagen::MakeParentFolders(path);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
+            throw std::runtime_error("cannot write " + path);
+    }
+
+private:
+    template <typename... Args>
+    void Line(const char* format, Args... args)
+    {
+        char buffer[1024];
+        std::snprintf(buffer, sizeof buffer, format, args...);
+        text += buffer;
+        text += '\n';
+    }
+
+    std::string text = "# ZORVEX frame model\n";
+    std::map<std::array<long long, 3>, int> vertexIndex;
+    int vertexCount = 0;
+    int texCoordCount = 0;
+};
+
+const std::vector<std::array<double, 2>> quadUv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// A ring of tube radius 2.2 around the vertical axis at distance 6: the camera rides its centre
+// line. A lattice of rings, longitudinal lines and helical braces, with dark panels on two
+// spiral bands.
+ObjWriter Tube()
+{
+    const int around = 40, section = 10;
+    const double major = 6.0, minor = 2.2;
+    const auto at = [&](int i, int j) {
+        const double phi = 2 * Pi * i / around, theta = 2 * Pi * j / section;
+        const P3 radial{std::cos(phi), 0, std::sin(phi)};
+        return P3{0, 0, 0} + radial * (major + minor * std::cos(theta)) + P3{0, minor * std::sin(theta), 0};
+    };
+    ObjWriter obj;
+    obj.Object("Lattice_edges");
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < section; ++j) {
+            obj.Edge(at(i, j), at(i, j + 1));
+            obj.Edge(at(i, j), at(i + 1, j));
+            obj.Edge(at(i, j), at(i + 1, j + 1));
+        }
+    obj.Object("Panels");
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < section; ++j)
+            if ((i + j) % 8 < 2)
+                obj.Face({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, quadUv);
+    return obj;
+}
+
+// A coffered ceiling at height 2 seen from below: a square grid, a shallow pyramid over every
+// cell (faced on a checkerboard) and pendant lines of varying length hanging from the nodes.
+ObjWriter CeilLines()
+{
+    const double spacing = 1.5, height = 2.0, apex = 0.7, reach = 16.0;
+    const int n = int(reach / spacing);
+    const auto node = [&](int a, int b) { return P3{a * spacing, height, b * spacing}; };
+    const auto inside = [&](int a, int b) { return std::hypot(a * spacing, b * spacing) <= reach; };
+    ObjWriter obj;
+    obj.Object("Grid_edges");
+    for (int a = -n; a <= n; ++a)
+        for (int b = -n; b <= n; ++b) {
+            if (!inside(a, b))
+                continue;
+            if (inside(a + 1, b))
+                obj.Edge(node(a, b), node(a + 1, b));
+            if (inside(a, b + 1))
+                obj.Edge(node(a, b), node(a, b + 1));
+        }
+    obj.Object("Coffers_edges");
+    std::vector<std::array<P3, 5>> faced;
+    for (int a = -n; a < n; ++a)
+        for (int b = -n; b < n; ++b) {
+            if (!inside(a, b) || !inside(a + 1, b) || !inside(a, b + 1) || !inside(a + 1, b + 1))
+                continue;
+            const P3 top = node(a, b) + P3{spacing / 2, apex, spacing / 2};
+            const std::array<P3, 5> cell = {node(a, b), node(a + 1, b), node(a + 1, b + 1), node(a, b + 1), top};
+            for (int k = 0; k < 4; ++k)
+                obj.Edge(cell[k], top);
+            if ((a + b) % 2 == 0)
+                faced.push_back(cell);
+        }
+    obj.Object("Pendants_edges");
+    for (int a = -n; a <= n; ++a)
+        for (int b = -n; b <= n; ++b) {
+            if (!inside(a, b) || Hash(a, b) < 0.6)
+                continue;
+            const double length = 0.6 + 2.2 * Hash(b, a);
+            const P3 top = node(a, b), bottom = top - P3{0, length, 0};
+            obj.Edge(top, bottom);
+            const double s = 0.45;
+            obj.Outline({bottom + P3{s, 0, 0}, bottom + P3{0, 0, s}, bottom - P3{s, 0, 0}, bottom - P3{0, 0, s}});
+        }
+    obj.Object("CofferFaces");
+    for (const auto& cell : faced)
+        for (int k = 0; k < 4; ++k)
+            obj.Face({cell[k], cell[(k + 1) % 4], cell[4]}, {{0, 0}, {1, 0}, {0.5, 1}});
+    return obj;
+}
+
+// A twisted, tapering truss tower 8 high on the origin, with an outer helix tied to it,
+// floor plates every two units, cladding panels on a diagonal pattern and a spire.
+ObjWriter Tower()
+{
+    const int levels = 16;
+    const double step = 0.5, twist = 7.0 * Pi / 180.0;
+    const auto corner = [&](int level, int k) {
+        const double h = level * step;
+        const double half = 1.25 - 0.55 * h / 8.0;
+        return Around(half * std::sqrt(2.0), level * twist + k * Pi / 2 + Pi / 4, h);
+    };
+    ObjWriter obj;
+    obj.Object("Truss_edges");
+    for (int level = 0; level <= levels; ++level)
+        obj.Outline({corner(level, 0), corner(level, 1), corner(level, 2), corner(level, 3)});
+    for (int level = 0; level < levels; ++level)
+        for (int k = 0; k < 4; ++k) {
+            obj.Edge(corner(level, k), corner(level + 1, k));
+            obj.Edge(corner(level, k), corner(level + 1, (k + 1) % 4));
+            obj.Edge(corner(level, (k + 1) % 4), corner(level + 1, k));
+        }
+    obj.Object("Helix_edges");
+    const int helixSteps = 3 * 36;
+    const auto helix = [&](int i) {
+        const double h = 0.25 + 7.5 * i / helixSteps;
+        return Around(2.3 - 0.55 * h / 8.0, 2 * Pi * i / 36.0, h);
+    };
+    for (int i = 0; i < helixSteps; ++i) {
+        obj.Edge(helix(i), helix(i + 1));
+        if (i % 6 == 0) {
+            // Tie the helix to the nearest corner of the level below it.
+            const P3 p = helix(i);
+            const int level = std::min(levels, int(p.y / step));
+            int nearest = 0;
+            double best = 1e9;
+            for (int k = 0; k < 4; ++k) {
+                const P3 d = corner(level, k) - p;
+                const double distance = d.x * d.x + d.y * d.y + d.z * d.z;
+                if (distance < best) {
+                    best = distance;
+                    nearest = k;
+                }
+            }
+            obj.Edge(p, corner(level, nearest));
+        }
+    }
+    obj.Object("Spire_edges");
+    const P3 tip{0, 9.6, 0};
+    for (int k = 0; k < 4; ++k)
+        obj.Edge(corner(levels, k), tip);
+    obj.Object("Floors");
+    for (int level = 0; level <= levels; level += 4)
+        obj.Face({corner(level, 0), corner(level, 1), corner(level, 2), corner(level, 3)}, quadUv);
+    obj.Object("Cladding");
+    for (int level = 0; level < levels; ++level)
+        for (int k = 0; k < 4; ++k)
+            if ((level + k) % 3 == 0)
+                obj.Face({corner(level, k), corner(level, (k + 1) % 4), corner(level + 1, (k + 1) % 4), corner(level + 1, k)},
+                         quadUv);
+    return obj;
+}
+
+// A field of needles on a sunflower spiral, tallest in the middle (about 10), over a ground web
+// of rings and spokes. Each needle is a slim three-sided spike with a waist.
+ObjWriter Needles()
+{
+    const int count = 34;
+    const double golden = Pi * (3.0 - std::sqrt(5.0));
+    ObjWriter obj;
+    std::vector<std::array<P3, 7>> spikes;
+    obj.Object("Needles_edges");
+    for (int k = 1; k <= count; ++k) {
+        const double r = std::sqrt(double(k));
+        const double a = k * golden;
+        const double height = 10.2 - 0.85 * r + 0.6 * std::sin(k * 1.7);
+        const P3 foot = Around(r, a, 0.0);
+        const P3 tip = foot + P3{0, height, 0};
+        std::array<P3, 7> s;
+        for (int i = 0; i < 3; ++i) {
+            s[i] = foot + Around(0.35, a + i * 2 * Pi / 3, 0.0);
+            s[3 + i] = foot + Around(0.2, a + i * 2 * Pi / 3 + Pi / 3, 0.35 * height);
+        }
+        s[6] = tip;
+        obj.Outline({s[0], s[1], s[2]});
+        obj.Outline({s[3], s[4], s[5]});
+        for (int i = 0; i < 3; ++i) {
+            obj.Edge(s[i], s[3 + i]);
+            obj.Edge(s[(i + 1) % 3], s[3 + i]);
+            obj.Edge(s[3 + i], tip);
+        }
+        spikes.push_back(s);
+    }
+    obj.Object("Ground_edges");
+    const int segments = 64;
+    for (const double radius : {2.0, 4.0, 6.0, 7.5})
+        for (int i = 0; i < segments; ++i)
+            obj.Edge(Around(radius, 2 * Pi * i / segments, 0), Around(radius, 2 * Pi * (i + 1) / segments, 0));
+    for (int i = 0; i < segments; i += 4) {
+        const double a = 2 * Pi * i / segments;
+        obj.Edge(Around(2.0, a, 0), Around(4.0, a, 0));
+        obj.Edge(Around(4.0, a, 0), Around(6.0, a, 0));
+        obj.Edge(Around(6.0, a, 0), Around(7.5, a, 0));
+    }
+    obj.Object("Skins");
+    for (const auto& s : spikes)
+        for (int i = 0; i < 3; ++i)
+            obj.Face({s[3 + i], s[3 + (i + 1) % 3], s[6]}, {{0, 0}, {1, 0}, {0.5, 1}});
+    return obj;
+}
+
+// A flower about one unit across: two whorls of cupped petals (outline, mid-rib and cross ribs,
+// faced), stamens and a stem with a single leaf.
+ObjWriter Flower()
+{
+    struct Petal {
+        double angle, inner, length, width, lift;
+    };
+    std::vector<Petal> petals;
+    for (int k = 0; k < 8; ++k)
+        petals.push_back({k * Pi / 4, 0.05, 0.45, 0.13, 0.16});
+    for (int k = 0; k < 8; ++k)
+        petals.push_back({k * Pi / 4 + Pi / 8, 0.04, 0.28, 0.09, 0.26});
+
+    const int steps = 8;
+    ObjWriter obj;
+    std::vector<std::function<P3(int, int)>> shapes;
+    obj.Object("Petals_edges");
+    for (const Petal& p : petals) {
+        // side -1, 0 or +1 across the petal, i along it.
+        const auto at = [p](int i, int side) {
+            const double s = double(i) / steps;
+            const double width = p.width * std::pow(std::sin(Pi * s), 0.8);
+            const P3 along = Around(1.0, p.angle, 0.0), across = Around(1.0, p.angle + Pi / 2, 0.0);
+            const double dip = side == 0 ? 0.0 : 0.02 * std::sin(Pi * s);  // a shallow groove along the rib
+            return along * (p.inner + p.length * s) + across * (side * width) + P3{0, p.lift * s * s + dip, 0};
+        };
+        for (int i = 0; i < steps; ++i) {
+            obj.Edge(at(i, -1), at(i + 1, -1));
+            obj.Edge(at(i, 1), at(i + 1, 1));
+            obj.Edge(at(i, 0), at(i + 1, 0));
+            if (i > 0) {
+                obj.Edge(at(i, -1), at(i, 0));
+                obj.Edge(at(i, 0), at(i, 1));
+            }
+        }
+        shapes.push_back(at);
+    }
+    obj.Object("Stamens_edges");
+    for (int k = 0; k < 12; ++k) {
+        const double a = k * 2 * Pi / 12;
+        const P3 head = Around(0.07, a, 0.2 + 0.04 * (k % 2));
+        obj.Edge(P3{0, 0.01, 0}, head);
+        obj.Edge(head, Around(0.07, a + 2 * Pi / 12, 0.2 + 0.04 * ((k + 1) % 2)));
+    }
+    obj.Object("Stem_edges");
+    const auto stem = [](int i) { return P3{0.03 * std::sin(i * 0.9), -0.1 * i, 0.0}; };
+    for (int i = 0; i < 8; ++i)
+        obj.Edge(stem(i), stem(i + 1));
+    const P3 leafBase = stem(5), leafTip = leafBase + P3{0.3, 0.12, 0.1};
+    const P3 leafSide = P3{0.05, 0.0, -0.1};
+    obj.Outline({leafBase, (leafBase + leafTip) * 0.5 + leafSide, leafTip, (leafBase + leafTip) * 0.5 - leafSide});
+    obj.Edge(leafBase, leafTip);
+
+    obj.Object("PetalFaces");
+    for (const auto& at : shapes)
+        for (int i = 0; i < steps; ++i) {
+            const double v0 = double(i) / steps, v1 = double(i + 1) / steps;
+            obj.Face({at(i, -1), at(i + 1, -1), at(i + 1, 0), at(i, 0)}, {{0, v0}, {0, v1}, {0.5, v1}, {0.5, v0}});
+            obj.Face({at(i, 0), at(i + 1, 0), at(i + 1, 1), at(i, 1)}, {{0.5, v0}, {0.5, v1}, {1, v1}, {1, v0}});
+        }
+    return obj;
+}
+
+// A framework two units across: a three-frequency geodesic sphere around an icosahedron, the
+// twelve corners joined by struts, the middle triangle of every large face glazed.
+ObjWriter Framework()
+{
+    const double g = (1.0 + std::sqrt(5.0)) / 2.0;
+    const std::vector<P3> ico = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
+                                 {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
+                              {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    const double outer = 1.0, inner = 0.45;
+    const int f = 3;
+    ObjWriter obj;
+    std::vector<std::array<P3, 3>> glazed;
+    obj.Object("Sphere_edges");
+    for (const auto& face : faces) {
+        const P3 a = ico[face[0]], b = ico[face[1]], c = ico[face[2]];
+        const auto point = [&](int i, int j) {  // i steps towards b, j towards c
+            return Unit(a + (b - a) * (double(i) / f) + (c - a) * (double(j) / f)) * outer;
+        };
+        for (int i = 0; i < f; ++i)
+            for (int j = 0; i + j < f; ++j) {
+                obj.Outline({point(i, j), point(i + 1, j), point(i, j + 1)});
+                if (i + j + 2 <= f && i == 1 && j == 0)
+                    glazed.push_back({point(1, 0), point(1, 1), point(0, 1)});
+            }
+    }
+    obj.Object("Core_edges");
+    for (const auto& face : faces)
+        obj.Outline({Unit(ico[face[0]]) * inner, Unit(ico[face[1]]) * inner, Unit(ico[face[2]]) * inner});
+    obj.Object("Struts_edges");
+    for (const P3& corner : ico)
+        obj.Edge(Unit(corner) * inner, Unit(corner) * outer);
+    obj.Object("Glass");
+    for (const auto& t : glazed)
+        obj.Face({t[0], t[1], t[2]}, {{0, 0}, {1, 0}, {0.5, 1}});
+    return obj;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: GenFrameModels <DataDir>\n");
+        return 1;
+    }
+    const std::string folder = std::string(argv[1]) + "/Frame/";
+    try {
+        Tube().Save(folder + "Tube.obj");
+        CeilLines().Save(folder + "CeilLines.obj");
+        Tower().Save(folder + "Tower.obj");
+        Needles().Save(folder + "Needles.obj");
+        Flower().Save(folder + "Flower.obj");
+        Framework().Save(folder + "Framework.obj");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "GenFrameModels: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,104 @@
+// Writes the Frame scene's textures: the round ending sprite and the two face textures.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/datagen/lib/DdsWriter.h"
+
+namespace {
+
+// The ending sprite: a disc whose edge is anti-aliased over about two texels, brighter towards
+// its centre by the same profile the edge ribbons use across their width (the shader scales by 1.6).
+datagen::Image EndingSprite()
+{
+    const uint32_t size = 64;
+    datagen::Image image(size, size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float dx = (x + 0.5f) / size * 2.0f - 1.0f;
+            const float dy = (y + 0.5f) / size * 2.0f - 1.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float coverage = std::clamp((1.0f - r) * size / 4.0f, 0.0f, 1.0f);
+            const float brightness = (1.0f + 0.6f * std::max(0.0f, 1.0f - r * r)) / 1.6f;
+            image.At(x, y) = datagen::PackArgb(brightness, brightness, brightness, coverage);
+        }
+    return image;
+}
+
+// Tileable value noise on a lattice of `cells` per side.
+float Hash(int x, int y, int seed)
+{
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
+}
+
+float ValueNoise(float u, float v, int cells, int seed)
+{
+    const float x = u * cells, y = v * cells;
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float fx = x - x0, fy = y - y0;
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const auto at = [&](int i, int j) { return Hash(((i % cells) + cells) % cells, ((j % cells) + cells) % cells, seed); };
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+// Pale rubber: soft blotches, a fine grain and a few darker pores.
+datagen::Image Rubber()
+{
+    const uint32_t size = 256;
+    datagen::Image image(size, size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float u = float(x) / size, v = float(y) / size;
+            const float blotch = 0.5f * ValueNoise(u, v, 4, 1) + 0.3f * ValueNoise(u, v, 8, 2) + 0.2f * ValueNoise(u, v, 16, 3);
+            const float grain = ValueNoise(u, v, 128, 4);
+            const float pore = ValueNoise(u, v, 64, 5) > 0.9f ? 0.25f : 0.0f;
+            const float g = std::clamp(0.62f + 0.3f * blotch + 0.1f * grain - pore, 0.0f, 1.0f);
+            image.At(x, y) = datagen::PackArgb(g, g * 0.98f, g * 0.96f, 1.0f);
+        }
+    return image;
+}
+
+// Line triangles: a tileable grid of right triangles drawn as bright lines, some cells filled.
+datagen::Image LineTriangles()
+{
+    const uint32_t size = 256, cell = 32;
+    datagen::Image image(size, size);
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x) {
+            const float fx = float(x % cell) + 0.5f, fy = float(y % cell) + 0.5f;
+            const float toLine = std::min({fx, cell - fx, fy, cell - fy, std::abs(fx - fy) / std::sqrt(2.0f)});
+            const float line = std::clamp(1.6f - toLine, 0.0f, 1.0f);
+            const int cx = int(x / cell), cy = int(y / cell), upper = fx > fy ? 1 : 0;
+            const float fill = Hash(cx, cy * 2 + upper, 7) > 0.7f ? 0.75f : 0.4f;
+            const float g = fill + (1.0f - fill) * line;
+            image.At(x, y) = datagen::PackArgb(g, g, g, 1.0f);
+        }
+    return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: GenFrameTextures <DataDir>\n");
+        return 1;
+    }
+    const std::string data = argv[1];
+    try {
+        datagen::WriteDds(data + "/Ending.dds", EndingSprite());
+        datagen::WriteDds(data + "/LineTriangles.dds", LineTriangles());
+        datagen::WriteDds(data + "/Rubber.dds", Rubber());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "GenFrameTextures: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
