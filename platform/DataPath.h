@@ -1,7 +1,5 @@
 #pragma once
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -10,8 +8,5 @@ namespace platform {
 std::string DataPath(const std::string& relative);
 // Replaces the folder that relative data paths resolve against (tests use the build's bin/).
 void SetDataBase(const std::string& folder);
-
-// Reads a whole data file (path resolved as above). False with the system's reason otherwise.
-bool ReadDataFile(const std::string& relative, std::vector<uint8_t>& bytes, std::string& reason);
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/GraphicsTexture.h"
+#include "platform/TextureFormat.h"
 
 namespace gfx {
 

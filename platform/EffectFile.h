@@ -37,7 +37,8 @@ struct EffectDesc {
     std::vector<EffectSampler> samplers;
 };
 
-// False, with the reason, when `text` is not a well-formed effect file.
-bool ParseEffectFile(const std::string& text, EffectDesc& desc, std::string& reason);
+// Loads an effect file (path resolved like every data file). False, with the reason, when it
+// cannot be read or is not a well-formed effect file.
+bool ReadEffectFile(const std::string& path, EffectDesc& desc, std::string& reason);
 
 }  // namespace gfx

@@ -81,6 +81,11 @@ public:
     virtual Surface* GetSurfaceLevel(uint32_t level) = 0;  // render targets only; else null
 };
 
+// Begin saves the device's render states and End restores them, as a Direct3D effect does
+// when Begin gets no flags; BeginPass applies the technique's states over them. Draws count only
+// between BeginPass and EndPass. Parameter values reach every technique at once; textures are
+// bound at BeginPass and CommitChanges. Samplers without a Sampler block use Direct3D's
+// defaults (point filtering, no mipmaps, wrapping).
 class Effect {
 public:
     virtual ~Effect() = default;
@@ -109,6 +114,8 @@ public:
     virtual int DrawText(const std::u16string& text, const Rect& rect, uint32_t format, uint32_t colour) = 0;
 };
 
+// One depth-stencil buffer of the back buffer's size serves every target that fits in it (a
+// smaller target uses its top-left part); a target larger than the back buffer gets its own.
 class Device {
 public:
     virtual ~Device() = default;

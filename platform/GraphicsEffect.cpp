@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/DataPath.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/Warning.h"
 
@@ -357,14 +356,9 @@ std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, c
 
 std::unique_ptr<Effect> CreateEffectFromFile(Device& device, const std::string& path)
 {
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!platform::ReadDataFile(path, bytes, reason)) {
-        platform::Warning(path, reason);
-        return nullptr;
-    }
     EffectDesc desc;
-    if (!ParseEffectFile(std::string(bytes.begin(), bytes.end()), desc, reason)) {
+    std::string reason;
+    if (!ReadEffectFile(path, desc, reason)) {
         platform::Warning(path, reason);
         return nullptr;
     }

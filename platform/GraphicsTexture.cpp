@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Common/Error.h"
+#include "Common/Files.h"
 #include "platform/DataPath.h"
 #include "platform/DdsFile.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/TextCodePage.h"
 #include "platform/Warning.h"
 
 namespace gfx {
@@ -38,19 +41,6 @@ uint32_t LevelSize(uint32_t size, uint32_t level)
 }
 
 }  // namespace
-
-uint32_t FormatPitch(Format format, uint32_t width)
-{
-    if (!IsCompressed(format))
-        return width * 4;
-    return (width + 3) / 4 * (format == Format::DXT1 ? 8 : 16);
-}
-
-size_t FormatLevelBytes(Format format, uint32_t width, uint32_t height)
-{
-    const size_t rows = IsCompressed(format) ? (height + 3) / 4 : height;
-    return size_t(FormatPitch(format, width)) * rows;
-}
 
 GlSurface::GlSurface(GlDevice& device, GLuint colour, Format format, uint32_t width, uint32_t height)
     : device_(device), format_(format), width_(width), height_(height)
@@ -198,12 +188,30 @@ Surface* GlTexture::GetSurfaceLevel(uint32_t level)
     return level == 0 ? surface_.get() : nullptr;
 }
 
+namespace {
+
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
+{
+    try {
+        common::FileStream file(platform::Utf8ToUtf16(platform::DataPath(path)));
+        bytes.resize(file.GetSize());
+        if (file.Read(bytes.data(), uint32_t(bytes.size())) == bytes.size())
+            return true;
+        reason = "cannot read the whole file";
+    } catch (const common::Error& error) {
+        reason = platform::Utf16ToUtf8(error.Join(u"", u" / "));
+    }
+    return false;
+}
+
+}  // namespace
+
 std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path)
 {
     std::vector<uint8_t> bytes;
     std::string reason;
     DdsImage image;
-    if (!platform::ReadDataFile(path, bytes, reason) || !ReadDds(bytes, image, reason)) {
+    if (!ReadBytes(path, bytes, reason) || !ReadDds(bytes, image, reason)) {
         platform::Warning(path, reason);
         return nullptr;
     }

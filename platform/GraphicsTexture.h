@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "platform/TextureFormat.h"
 
 namespace gfx {
 
@@ -62,10 +63,5 @@ private:
     int lockedLevel_ = -1;
     std::unique_ptr<GlSurface> surface_;
 };
-
-// Bytes per row of a level and bytes of the whole level for a format (blocks for DXT).
-uint32_t FormatPitch(Format format, uint32_t width);
-size_t FormatLevelBytes(Format format, uint32_t width, uint32_t height);
-inline bool IsCompressed(Format format) { return format == Format::DXT1 || format == Format::DXT3 || format == Format::DXT5; }
 
 }  // namespace gfx

@@ -144,7 +144,8 @@ std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc)
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, context);
-    if (SDL_GL_SetSwapInterval(desc.swapInterval) != 0 && desc.swapInterval != 0)
+    // Off screen nobody waits for a monitor, so only a real display is worth the message.
+    if (SDL_GL_SetSwapInterval(desc.swapInterval) != 0 && desc.swapInterval != 0 && HasDisplay())
         std::fprintf(stderr, "Vertical synchronisation is not available: %s\n", SDL_GetError());
     return std::make_unique<MainWindow>(window, context, desc);
 }

@@ -37,8 +37,8 @@ Technique = NoMain {
     const Case cases[] = {
         {"Broken.fo", brokenShader, "undeclaredThing"},
         {"NoMain.fo", badLink, "NoMain"},
-        {"Syntax.fo", "Technique = { VertexShader = \"x\" ", "line 1"},
-        {"Empty.fo", "", "no technique"},
+        {"Syntax.fo", "Technique = { VertexShader = \"x\" ", "row=1"},
+        {"NoTechnique.fo", "// only a comment\n", "no technique"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +145,7 @@ TEST(EffectFile, ReadsTechniquesStatesAndSamplers)
 {
     gfx::EffectDesc desc;
     std::string reason;
-    ASSERT_TRUE(gfx::ParseEffectFile(R"(// a comment
+    ASSERT_TRUE(gfx::ReadEffectFile(TempFile("Parsed.fo", R"(// a comment
 Shared = "uniform vec4 g_A;\nuniform vec4 g_B; /* inside a string */";
 Technique = First { VertexShader = "v1"; PixelShader = "p1"; };
 Technique = Second {
@@ -156,7 +156,7 @@ Technique = Second {
 /* a block
    comment */
 Sampler = g_T { Filter = Linear; MipFilter = Point; AddressU = Mirror; AddressV = Clamp; };
-)", desc, reason)) << reason;
+)"), desc, reason)) << reason;
     EXPECT_EQ(desc.shared, "uniform vec4 g_A;\nuniform vec4 g_B; /* inside a string */\n");
     ASSERT_EQ(desc.techniques.size(), 2u);
     EXPECT_EQ(desc.techniques[0].name, "First");
@@ -192,12 +192,13 @@ TEST(EffectFile, RefusesMalformedFilesWithAReason)
         "Technique = T { VertexShader = \"v\" PixelShader = \"p\"; };",             // missing separator
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\";",               // unclosed block
         "/* never closed",
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; \xC3\xA9",  // stray character
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         gfx::EffectDesc desc;
         std::string reason;
-        EXPECT_FALSE(gfx::ParseEffectFile(text, desc, reason));
+        EXPECT_FALSE(gfx::ReadEffectFile(TempFile("Malformed.fo", text), desc, reason));
         EXPECT_FALSE(reason.empty());
     }
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/Graphics.h"
 #include "platform/Window.h"
 
@@ -58,11 +60,22 @@ Technique = AddWithoutCulling {
 Sampler = g_Texture { Filter = Point; AddressU = Clamp; AddressV = Clamp; };
 )";
 
+// A folder of this process's own (CTest runs test processes side by side), removed at exit.
+struct TempFolder {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("zorvex-platform-tests-" + std::to_string(getpid()));
+    TempFolder() { std::filesystem::create_directories(path); }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 inline std::string TempFile(const std::string& name, const std::string& contents)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "zorvex-platform-tests";
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / name).string();
+    static const TempFolder folder;
+    const std::string path = (folder.path / name).string();
     std::ofstream(path, std::ios::binary) << contents;
     return path;
 }
