@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/TextCodePage.h"
 #include "scenes/frame/ObjReader.h"
 
 namespace {
 
+// CTest runs each case as its own process, side by side: every process writes its own files.
 std::string TempPath(const std::string& name)
 {
-    return testing::TempDir() + "/" + name;
+    return testing::TempDir() + "/" + std::to_string(::getpid()) + "_" + name;
 }
 
 ObjLoadState ReadText(const std::string& text, const std::string& name = "reader_test.obj")
