@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "demo/DemoClock.h"
+#include "demo/ScreenPass.h"
 #include "platform/Graphics.h"
 #include "platform/Window.h"
 
@@ -23,10 +24,6 @@ namespace {
 
 std::unique_ptr<gfx::Texture> overlayTexture;
 std::unique_ptr<gfx::Effect> overlayEffect;
-
-struct QuadVertex {
-    float x, y, z, rhw, u, v;
-};
 
 }  // namespace
 
@@ -50,7 +47,6 @@ void DrawOverlay()
     device->SetRenderState(gfx::RenderState::BlendOp, gfx::BlendOpAdd);
     device->SetRenderState(gfx::RenderState::SrcBlend, gfx::BlendOne);
     device->SetRenderState(gfx::RenderState::DestBlend, gfx::BlendInvSrcAlpha);
-    device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
     overlayEffect->SetTexture("g_Texture", overlayTexture.get());
     overlayEffect->SetVector("g_ColorScale", {0.0f, 0.0f, 0.0f, -1.0f});
     overlayEffect->SetVector("g_ColorBias", {0.0f, 0.0f, 0.0f, overlayStrength});
@@ -58,13 +54,7 @@ void DrawOverlay()
     uint32_t passes = 0;
     overlayEffect->Begin(&passes, 0);
     overlayEffect->BeginPass(0);
-    const float right = settings.screenWidth - 0.5f;
-    const float bottom = settings.screenHeight - 0.5f;
-    const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
-                                {right, -0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
-                                {-0.5f, bottom, 0.5f, 1.0f, 0.0f, 1.0f},
-                                {right, bottom, 0.5f, 1.0f, 1.0f, 1.0f}};
-    device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(QuadVertex));
+    DrawScreenQuad(settings.screenWidth, settings.screenHeight);
     overlayEffect->EndPass();
     overlayEffect->End();
 }

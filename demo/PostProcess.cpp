@@ -3,6 +3,7 @@
 #include "app/DemoRandom.h"
 #include "app/Settings.h"
 #include "demo/DemoClock.h"
+#include "demo/ScreenPass.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,48 +29,20 @@ int32_t quarterHeight = 0;
 float texelWidth = 0.0f;
 float texelHeight = 0.0f;
 
-struct QuadVertex {
-    float x, y, z, rhw, u, v;
-};
-
-void DrawQuad(double width, double height)
-{
-    const float right = static_cast<float>(width - 0.5);
-    const float bottom = static_cast<float>(height - 0.5);
-    const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
-                                {right, -0.5f, 0.5f, 1.0f, 1.0f, 0.0f},
-                                {-0.5f, bottom, 0.5f, 1.0f, 0.0f, 1.0f},
-                                {right, bottom, 0.5f, 1.0f, 1.0f, 1.0f}};
-    device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
-    device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(QuadVertex));
-}
-
 void DrawWithTechnique(const char* technique, double width, double height)
 {
     postEffect->SetTechnique(technique);
     uint32_t passes = 0;
     postEffect->Begin(&passes, 0);
     postEffect->BeginPass(0);
-    DrawQuad(width, height);
+    DrawScreenQuad(width, height);
     postEffect->EndPass();
     postEffect->End();
 }
 
-// Makes `target` render target 0 for one pass and puts the previous one back, also on an exception.
-class TargetScope {
-public:
-    explicit TargetScope(gfx::Surface* target) : saved_(device->GetRenderTarget(0)) { device->SetRenderTarget(0, target); }
-    ~TargetScope() { device->SetRenderTarget(0, saved_); }
-    TargetScope(const TargetScope&) = delete;
-    TargetScope& operator=(const TargetScope&) = delete;
-
-private:
-    gfx::Surface* saved_;
-};
-
 void BrightPass(float level, float glowA, float glowB)
 {
-    const TargetScope scope(glowSurface);
+    const RenderTargetScope scope(glowSurface);
     postEffect->SetTexture("g_Texture", sceneTexture.get());
     postEffect->SetVector("g_BrightParams", {level, glowA, glowB, 0.0f});
     DrawWithTechnique("Bright", quarterWidth, quarterHeight);
@@ -77,7 +50,7 @@ void BrightPass(float level, float glowA, float glowB)
 
 void BlurPass(gfx::Surface* target, float dx, float dy, gfx::Texture* source)
 {
-    const TargetScope scope(target);
+    const RenderTargetScope scope(target);
     postEffect->SetTexture("g_Texture", source);
     postEffect->SetVector("g_TexOffset", {static_cast<float>(double(dx) * texelWidth),
                                           static_cast<float>(double(dy) * texelHeight), 0.0f, 0.0f});
@@ -103,7 +76,7 @@ void FinalPass(const NoiseParams& noise, bool useBlurModeFinal, const gfx::Matri
     uint32_t passes = 0;
     postEffect->Begin(&passes, 0);
     postEffect->BeginPass(0);
-    DrawQuad(settings.screenWidth, settings.screenHeight);
+    DrawScreenQuad(settings.screenWidth, settings.screenHeight);
     postEffect->EndPass();
     postEffect->End();
 }

@@ -5,6 +5,7 @@
 #include "demo/Music.h"
 #include "demo/Overlay.h"
 #include "demo/PostProcess.h"
+#include "demo/ScreenPass.h"
 #include "demo/Timeline.h"
 #include "platform/Graphics.h"
 #include "scenes/circle/Circle.h"
@@ -99,18 +100,6 @@ void ClearToBlack()
     device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
 }
 
-// Puts the remembered render target back, also when the scene's render throws.
-class RenderTargetRestore {
-public:
-    explicit RenderTargetRestore(gfx::Surface* saved) : saved_(saved) {}
-    ~RenderTargetRestore() { device->SetRenderTarget(0, saved_); }
-    RenderTargetRestore(const RenderTargetRestore&) = delete;
-    RenderTargetRestore& operator=(const RenderTargetRestore&) = delete;
-
-private:
-    gfx::Surface* saved_;
-};
-
 }  // namespace
 
 void RenderScene()
@@ -156,10 +145,8 @@ void RenderScene()
 void ComposeFrame()
 {
     {
-        const RenderTargetRestore restore(device->GetRenderTarget(0));
         // Without the post-processing targets the scene goes straight to the back buffer.
-        if (gfx::Surface* scene = SceneSurface())
-            device->SetRenderTarget(0, scene);
+        const RenderTargetScope scope(SceneSurface());
         RenderScene();
     }
     RunPostProcess();

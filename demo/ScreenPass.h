@@ -1,0 +1,19 @@
+#pragma once
+// What every full-screen pass of the composition shares: a pre-transformed quad over a target,
+// and a render target that is put back when the pass ends, also on an exception.
+#include "platform/Graphics.h"
+
+// Draws a w x h target's quad (corners at -0.5 and size - 0.5, uv 0..1) as one strip.
+void DrawScreenQuad(double width, double height);
+
+class RenderTargetScope {
+public:
+    // Remembers render target 0 and makes `target` current; a null target keeps the current one.
+    explicit RenderTargetScope(gfx::Surface* target);
+    ~RenderTargetScope();
+    RenderTargetScope(const RenderTargetScope&) = delete;
+    RenderTargetScope& operator=(const RenderTargetScope&) = delete;
+
+private:
+    gfx::Surface* saved_;
+};
