@@ -1,0 +1,98 @@
+// Cost of the post-processing chain per captured frame: the real effect against the same passes
+// with pass-through shaders (the floor), each followed by the read-back that capture does anyway,
+// and the read-back alone so the chain's own share can be told apart.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/Settings.h"
+#include "demo/PostProcess.h"
+#include "platform/DataPath.h"
+#include "platform/Window.h"
+
+namespace {
+
+const char* const PassThroughEffect = R"(
+Shared = "uniform sampler2D g_Texture;";
+Technique = Bright {
+    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
+    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
+};
+Technique = Blur {
+    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
+    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
+};
+Technique = Final {
+    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
+    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
+};
+Sampler = g_Texture { Filter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
+)";
+
+// A data folder whose Postprocess.fo is the pass-through one; the noise texture is the real one.
+std::string FloorDataBase()
+{
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("zorvex-bench-floor-" + std::to_string(getpid()));
+    fs::create_directories(base / "Data");
+    std::ofstream(base / "Data/Postprocess.fo") << PassThroughEffect;
+    fs::copy_file(fs::path(ZORVEX_BIN_DIR) / "Data/Noise.dds", base / "Data/Noise.dds",
+                  fs::copy_options::overwrite_existing);
+    return base.string();
+}
+
+enum Variant { ReadBackOnly, Floor, Chain };
+
+// Arguments: width, height, variant, dearest settings. Capture mode: a hidden window, the scene target filled,
+// the chain run onto the back buffer, the back buffer read.
+void PostProcessFrame(benchmark::State& state)
+{
+    const uint32_t width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
+    const auto variant = Variant(state.range(2));
+    platform::InitVideo(true);
+    auto window = platform::CreateMainWindow({"bench", "Bench", width, height, false, 0, true});
+    if (!window) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    device = platform::CreateDevice(*window);
+    settings.presentParameters.BackBufferWidth = width;
+    settings.presentParameters.BackBufferHeight = height;
+    settings.screenWidth = float(width);
+    settings.screenHeight = float(height);
+    platform::SetDataBase(variant == Floor ? FloorDataBase() : std::string(ZORVEX_BIN_DIR));
+    if (variant != ReadBackOnly)
+        LoadPostProcess();
+    // Dearest: both glow terms and the beat grain. Otherwise the show's usual steady glow, no grain.
+    const bool dearest = state.range(3) != 0;
+    glowMode = dearest ? 2 : 1;
+    noiseMode = dearest ? 2 : 0;
+    std::vector<uint8_t> rgb;
+    for (auto _ : state) {
+        if (gfx::Surface* scene = SceneSurface()) {
+            device->SetRenderTarget(0, scene);
+            device->Clear(gfx::ClearTarget, 0xFF8040C0, 1.0f, 0);
+            device->SetRenderTarget(0, device->GetBackBuffer());
+        }
+        if (variant != ReadBackOnly)
+            RunPostProcess();
+        platform::ReadBackBuffer(*device, rgb);
+    }
+    ReleasePostProcess();
+    device.reset();
+}
+BENCHMARK(PostProcessFrame)
+    ->ArgNames({"w", "h", "variant", "dearest"})
+    ->ArgsProduct({{1280}, {720}, {ReadBackOnly, Floor, Chain}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {ReadBackOnly, Floor, Chain}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The real chain on a real device: a white square composed into the scene target comes out of
+// the final pass with light around it when the glow is on, and with a hard edge when it is off.
+#include "app/Settings.h"
+#include "demo/DemoClock.h"
+#include "demo/PostProcess.h"
+#include "demo/ScreenPass.h"
+#include "platform/DataPath.h"
+#include "platform/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t Width = 320, Height = 180;
+constexpr uint32_t SquareLeft = 140, SquareTop = 70, SquareSize = 40;
+
+const char* const CopyEffect = R"(
+Shared = "uniform sampler2D g_Texture;";
+Technique = Copy {
+    VertexShader = "out vec2 uv; void main() { uv = inTexCoord.xy; gl_Position = PretransformedToClip(inPosition); }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
+    ZEnable = false; CullMode = None;
+};
+Sampler = g_Texture { Filter = Point; AddressU = Clamp; AddressV = Clamp; };
+)";
+
+class PostProcessGlow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!platform::InitVideo(true))
+            return;
+        platform::WindowDesc desc{"glow test", "GlowTest", Width, Height, false, 0, true};
+        window = platform::CreateMainWindow(desc).release();
+        if (!window)
+            return;
+        device = platform::CreateDevice(*window);
+        settings.presentParameters.BackBufferWidth = Width;
+        settings.presentParameters.BackBufferHeight = Height;
+        settings.screenWidth = float(Width);
+        settings.screenHeight = float(Height);
+        platform::SetDataBase(ZORVEX_BIN_DIR);
+        LoadPostProcess();
+
+        const std::string effectPath =
+            (std::filesystem::temp_directory_path() / ("zorvex-glow-" + std::to_string(getpid()) + ".fo")).string();
+        std::ofstream(effectPath) << CopyEffect;
+        copyEffect = gfx::CreateEffectFromFile(*device, effectPath).release();
+        std::filesystem::remove(effectPath);
+
+        square = device->CreateTexture(Width, Height, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8).release();
+        gfx::LockedRect locked;
+        square->LockRect(0, locked, 0);
+        for (uint32_t y = 0; y < Height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + size_t(y) * locked.pitch);
+            for (uint32_t x = 0; x < Width; ++x) {
+                const bool inside = x - SquareLeft < SquareSize && y - SquareTop < SquareSize;
+                row[x] = inside ? 0xFFFFFFFFu : 0xFF000000u;
+            }
+        }
+        square->UnlockRect(0);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete square;
+        delete copyEffect;
+        ReleasePostProcess();
+        device.reset();
+        delete window;
+    }
+
+    void SetUp() override
+    {
+        if (!device || !SceneSurface() || !copyEffect)
+            GTEST_SKIP() << "no OpenGL context or chain data here";
+    }
+
+    // One frame: the square into the scene target, then the chain onto the back buffer.
+    static std::vector<uint8_t> Frame(int32_t glow)
+    {
+        glowMode = glow;
+        noiseMode = 0;
+        zoom1 = zoom2 = {1.0f, 1.0f};
+        blurModeFinal = false;
+        demoClock = DemoClock{};
+        demoClock.frequency = 1000000;
+        {
+            const RenderTargetScope scope(SceneSurface());
+            device->Clear(gfx::ClearTarget, 0xFF000000, 1.0f, 0);
+            copyEffect->SetTechnique("Copy");
+            copyEffect->SetTexture("g_Texture", square);
+            copyEffect->Begin(nullptr, 0);
+            copyEffect->BeginPass(0);
+            DrawScreenQuad(Width, Height);
+            copyEffect->EndPass();
+            copyEffect->End();
+        }
+        RunPostProcess();
+        std::vector<uint8_t> rgb;
+        platform::ReadBackBuffer(*device, rgb);
+        return rgb;
+    }
+
+    static int Brightness(const std::vector<uint8_t>& rgb, uint32_t x, uint32_t y)
+    {
+        const uint8_t* p = &rgb[(size_t(y) * Width + x) * 3];
+        return p[0] + p[1] + p[2];
+    }
+
+    static inline platform::Window* window = nullptr;
+    static inline gfx::Effect* copyEffect = nullptr;
+    static inline gfx::Texture* square = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PostProcessGlow, LightSpreadsBeyondABrightShapeOnlyWithGlow)
+{
+    const std::vector<uint8_t> glowing = Frame(1);
+    const std::vector<uint8_t> sharp = Frame(0);
+    ASSERT_EQ(glowing.size(), size_t(Width) * Height * 3);
+    const uint32_t midY = SquareTop + SquareSize / 2, midX = SquareLeft + SquareSize / 2;
+
+    // The square itself stays white either way.
+    EXPECT_GE(Brightness(glowing, midX, midY), 3 * 250);
+    EXPECT_GE(Brightness(sharp, midX, midY), 3 * 250);
+    // Outside it, within a few pixels on every side, the glow lights what is black without it.
+    const struct {
+        uint32_t x, y;
+    } outside[] = {{SquareLeft - 6, midY}, {SquareLeft + SquareSize + 5, midY}, {midX, SquareTop - 6},
+                   {midX, SquareTop + SquareSize + 5}};
+    for (const auto& at : outside) {
+        EXPECT_GE(Brightness(glowing, at.x, at.y), 3 * 25) << at.x << ", " << at.y;
+        EXPECT_LE(Brightness(sharp, at.x, at.y), 3) << at.x << ", " << at.y;
+    }
+    // The light fades with distance and is gone far from the square.
+    EXPECT_GT(Brightness(glowing, SquareLeft - 3, midY), Brightness(glowing, SquareLeft - 12, midY));
+    EXPECT_LE(Brightness(glowing, 10, 10), 3);
+}
