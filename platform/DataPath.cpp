@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+
 namespace platform {
 
 namespace {
@@ -10,14 +12,28 @@ std::string& BaseFolder()
 {
     static std::string base = [] {
         char* path = SDL_GetBasePath();
-        std::string folder = path ? path : "./";
+        const std::string folder = path ? path : "./";
         SDL_free(path);
-        return folder;
+        return FindDataBase(folder);
     }();
     return base;
 }
 
+bool HasData(const std::string& folder)
+{
+    std::error_code ignored;
+    return std::filesystem::is_directory(folder + "Data", ignored);
+}
+
 }  // namespace
+
+std::string FindDataBase(const std::string& programFolder)
+{
+    const std::string installed = programFolder + "../share/zorvex/";
+    if (!HasData(programFolder) && HasData(installed))
+        return installed;
+    return programFolder;
+}
 
 void SetDataBase(const std::string& folder)
 {

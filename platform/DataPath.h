@@ -3,10 +3,15 @@
 
 namespace platform {
 
-// Relative data paths ("Data/Circle.fo") resolve against the folder holding the executable;
-// absolute paths are kept as they are.
+// Relative data paths ("Data/Circle.fo") resolve against the folder that holds Data/: the
+// program's own folder (the build tree) or, once installed, ../share/zorvex/ beside it.
+// Absolute paths are kept as they are.
 std::string DataPath(const std::string& relative);
 // Replaces the folder that relative data paths resolve against (tests use the build's bin/).
 void SetDataBase(const std::string& folder);
+// The folder relative data paths resolve against for a program in `programFolder` (ending in
+// '/'): itself when it has Data/, else ../share/zorvex/ when that has it, else itself, so
+// messages about missing files name the place beside the program.
+std::string FindDataBase(const std::string& programFolder);
 
 }  // namespace platform

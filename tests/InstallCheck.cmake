@@ -1,0 +1,26 @@
+# Installs the build into a fresh prefix and plays a moment of the show from there, in a
+# folder far from both trees: the installed program must find its installed data.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+foreach(f bin/zorvex "share/zorvex/Data/Postprocess.fo" "share/zorvex/Data/DP by Dorv.ogg")
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+if(EXISTS ${PREFIX}/bin/Data)
+  message(FATAL_ERROR "data installed beside the program instead of share/zorvex")
+endif()
+file(MAKE_DIRECTORY ${PREFIX}/elsewhere)
+execute_process(COMMAND ${PREFIX}/bin/zorvex --ResX=160 --ResY=90 --Capture=${PREFIX}/frames
+                        --CaptureStart=20 --CaptureEnd=20.05
+                WORKING_DIRECTORY ${PREFIX}/elsewhere RESULT_VARIABLE rc ERROR_VARIABLE log)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${PREFIX}/frames/frame_001200.png)
+  message(FATAL_ERROR "the installed program did not play (${rc}):\n${log}")
+endif()
+if(log MATCHES "Warning|Cannot|cannot")
+  message(FATAL_ERROR "the installed program missed data:\n${log}")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
