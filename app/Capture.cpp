@@ -64,6 +64,9 @@ bool StartEncoder(const CaptureOptions& options)
                                      "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", rate, "-i", "-"};
     if (haveTrack)
         args.insert(args.end(), {"-ss", audioStart, "-i", track, "-map", "0:v", "-map", "1:a", "-shortest"});
+    // 4:2:0 colour needs an even size: an odd one gets one black row or column more.
+    if (output.width % 2 || output.height % 2)
+        args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"});
     if (webm)
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-row-mt", "1", "-pix_fmt", "yuv420p"});
     else
@@ -71,7 +74,8 @@ bool StartEncoder(const CaptureOptions& options)
                                  "-pix_fmt", "yuv420p"});
     if (haveTrack)
         args.insert(args.end(), {"-c:a", webm ? "libopus" : "aac", "-b:a", "192k"});
-    args.push_back(output.partialPath);
+    // "file:" keeps ffmpeg from reading a name such as "http://..." or "pipe:" as a protocol.
+    args.push_back("file:" + output.partialPath);
 
     std::vector<char*> argv;
     for (std::string& a : args)

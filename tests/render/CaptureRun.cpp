@@ -12,25 +12,35 @@
 
 namespace render {
 
-CaptureRun Capture(const std::string& name, uint32_t width, uint32_t height, double start, double end)
+CaptureRun CaptureTo(const std::string& path, uint32_t width, uint32_t height, double start, double end,
+                     const std::string& options, const std::string& environment)
 {
-    namespace fs = std::filesystem;
     CaptureRun run;
-    run.folder = (fs::temp_directory_path() / ("zorvex-render-" + name)).string();
-    std::error_code ignored;
-    fs::remove_all(run.folder, ignored);
-    fs::create_directories(run.folder);
-    const std::string logPath = run.folder + "/stderr.txt";
+    run.folder = path;
+    const std::string logPath = path + ".stderr.txt";
     std::ostringstream command;
-    command << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" << ZORVEX_BIN_DIR << "/zorvex'"
+    command << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " << environment << " '" << ZORVEX_BIN_DIR
+            << "/zorvex'"
             << " --ResX=" << width << " --ResY=" << height << " --RefreshRate=60 --FullScreen=false"
-            << " --Capture='" << run.folder << "' --CaptureStart=" << start << " --CaptureEnd=" << end << " 2>'"
-            << logPath << "'";
+            << " --Capture='" << path << "' --CaptureStart=" << start << " --CaptureEnd=" << end << " " << options
+            << " 2>'" << logPath << "'";
     const int status = std::system(command.str().c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream logFile(logPath);
     run.log.assign(std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>());
+    std::error_code ignored;
+    std::filesystem::remove(logPath, ignored);
     return run;
+}
+
+CaptureRun Capture(const std::string& name, uint32_t width, uint32_t height, double start, double end)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = (fs::temp_directory_path() / ("zorvex-render-" + name)).string();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directories(folder);
+    return CaptureTo(folder, width, height, start, end);
 }
 
 Image LoadFrame(const CaptureRun& run, int64_t index)

@@ -16,9 +16,14 @@ struct Image {
 
 struct CaptureRun {
     int exitCode = -1;
-    std::string folder;
-    std::string log;  // the program's stderr
+    std::string folder;  // or video file
+    std::string log;     // the program's stderr
 };
+
+// Runs the program with --Capture=`path` for the seconds [start, end) at `width` x `height`;
+// `options` are further command-line options, `environment` assignments put before it.
+CaptureRun CaptureTo(const std::string& path, uint32_t width, uint32_t height, double start, double end,
+                     const std::string& options = "", const std::string& environment = "");
 
 // Captures the seconds [start, end) at `width` x `height`, 60 frames per second, into a fresh
 // folder under the temporary directory named after `name`.
