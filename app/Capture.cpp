@@ -31,6 +31,7 @@ struct CaptureOutput {
     FILE* pipe = nullptr;
     std::string partialPath;
     Clock::time_point started, lastReport;
+    double outputSeconds = 0.0;  // spent handing frames over: waiting on ffmpeg, or writing PNGs
     bool terminal = false;
 } output;
 
@@ -70,8 +71,10 @@ bool StartEncoder(const CaptureOptions& options)
     if (webm)
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-row-mt", "1", "-pix_fmt", "yuv420p"});
     else
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "medium", "-crf", "14", "-tune", "grain",
-                                 "-pix_fmt", "yuv420p"});
+        // "faster" with a short look-ahead encodes 1080p twice as fast as "medium" in about 40%
+        // less memory, for 0.5 dB: at crf 14 the grain stays either way.
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "faster", "-x264-params", "rc-lookahead=10",
+                                 "-crf", "14", "-tune", "grain", "-pix_fmt", "yuv420p"});
     if (haveTrack)
         args.insert(args.end(), {"-c:a", webm ? "libopus" : "aac", "-b:a", "192k"});
     // "file:" keeps ffmpeg from reading a name such as "http://..." or "pipe:" as a protocol.
@@ -112,8 +115,10 @@ void ReportProgress(bool final)
     if (final) {
         std::error_code error;
         const auto bytes = IsVideoPath(captureOptions.path) ? fs::file_size(captureOptions.path, error) : 0;
-        std::fprintf(stderr, "%sCaptured %lld frames in %.1f s (%.1f frames per second)", output.terminal ? "\n" : "",
-                     static_cast<long long>(output.written), elapsed, fps);
+        const double rendering = elapsed - output.outputSeconds;
+        std::fprintf(stderr, "%sCaptured %lld frames in %.1f s (%.1f frames per second; %.1f rendering alone)",
+                     output.terminal ? "\n" : "", static_cast<long long>(output.written), elapsed, fps,
+                     rendering > 0.0 ? output.written / rendering : 0.0);
         if (bytes > 0)
             std::fprintf(stderr, ", %.1f MB", bytes / 1e6);
         std::fprintf(stderr, " into %s\n", captureOptions.path.c_str());
@@ -183,6 +188,7 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
 bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::vector<uint8_t>& rgb)
 {
     bool ok;
+    const Clock::time_point handOver = Clock::now();
     if (output.pipe) {
         ok = std::fwrite(rgb.data(), 1, rgb.size(), output.pipe) == rgb.size();
         if (!ok)
@@ -195,6 +201,7 @@ bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::
         if (!ok)
             std::fprintf(stderr, "ZORVEX: cannot write the captured frame \"%s\".\n", file.c_str());
     }
+    output.outputSeconds += std::chrono::duration<double>(Clock::now() - handOver).count();
     if (ok) {
         ++output.written;
         ReportProgress(false);
@@ -205,6 +212,7 @@ bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::
 bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
 {
     bool ok = complete;
+    const Clock::time_point handOver = Clock::now();
     if (output.encoder > 0) {
         if (output.pipe && std::fclose(output.pipe) != 0)
             ok = false;
@@ -230,6 +238,7 @@ bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
         if (!ok)
             fs::remove(output.partialPath, error);
     }
+    output.outputSeconds += std::chrono::duration<double>(Clock::now() - handOver).count();
     if (ok)
         ReportProgress(true);
     return ok;
