@@ -1,6 +1,6 @@
 // Cost of the post-processing chain per captured frame: the real effect against the same passes
-// with pass-through shaders (the floor), each followed by the read-back that capture does anyway,
-// and the read-back alone so the chain's own share can be told apart.
+// with pass-through shaders (the floor), each after the scene target is filled and followed by
+// the read-back that capture does anyway; and those two alone, so the chain's own share shows.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,10 +10,7 @@
 
 #include <unistd.h>
 
-#include "app/Settings.h"
-#include "demo/PostProcess.h"
-#include "platform/DataPath.h"
-#include "platform/Window.h"
+#include "tests/demo/ChainStage.h"
 
 namespace {
 
@@ -57,37 +54,24 @@ void PostProcessFrame(benchmark::State& state)
 {
     const uint32_t width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
     const auto variant = Variant(state.range(2));
-    platform::InitVideo(true);
-    auto window = platform::CreateMainWindow({"bench", "Bench", width, height, false, 0, true});
-    if (!window) {
-        state.SkipWithError("no OpenGL context");
+    const ChainStage stage(width, height, variant == Floor ? FloorDataBase() : std::string(ZORVEX_BIN_DIR));
+    if (!stage.Ready()) {
+        state.SkipWithError("no OpenGL context or no chain data");
         return;
     }
-    device = platform::CreateDevice(*window);
-    settings.presentParameters.BackBufferWidth = width;
-    settings.presentParameters.BackBufferHeight = height;
-    settings.screenWidth = float(width);
-    settings.screenHeight = float(height);
-    platform::SetDataBase(variant == Floor ? FloorDataBase() : std::string(ZORVEX_BIN_DIR));
-    if (variant != ReadBackOnly)
-        LoadPostProcess();
     // Dearest: both glow terms and the beat grain. Otherwise the show's usual steady glow, no grain.
     const bool dearest = state.range(3) != 0;
     glowMode = dearest ? 2 : 1;
     noiseMode = dearest ? 2 : 0;
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
-        if (gfx::Surface* scene = SceneSurface()) {
-            device->SetRenderTarget(0, scene);
-            device->Clear(gfx::ClearTarget, 0xFF8040C0, 1.0f, 0);
-            device->SetRenderTarget(0, device->GetBackBuffer());
-        }
+        device->SetRenderTarget(0, SceneSurface());
+        device->Clear(gfx::ClearTarget, 0xFF8040C0, 1.0f, 0);
+        device->SetRenderTarget(0, device->GetBackBuffer());
         if (variant != ReadBackOnly)
             RunPostProcess();
         platform::ReadBackBuffer(*device, rgb);
     }
-    ReleasePostProcess();
-    device.reset();
 }
 BENCHMARK(PostProcessFrame)
     ->ArgNames({"w", "h", "variant", "dearest"})

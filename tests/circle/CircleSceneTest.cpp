@@ -14,8 +14,7 @@
 #include <unistd.h>
 
 #include "app/DemoRandom.h"
-#include "app/Settings.h"
-#include "platform/Window.h"
+#include "tests/DeviceStage.h"
 #include "CircleSymmetry.h"
 #include "CircleTestSupport.h"
 
@@ -32,30 +31,16 @@ protected:
         // Data paths resolve against the program's folder: the build's bin/ holds Data/.
         platform::SetDataBase(ZORVEX_BIN_DIR);
 
-        if (!platform::InitVideo(true))
-            return;
-        platform::WindowDesc desc;
-        desc.caption = "circle test";
-        desc.className = "CircleTest";
-        desc.width = Width;
-        desc.height = Height;
-        desc.hidden = true;
-        desc.swapInterval = 0;
-        window = platform::CreateMainWindow(desc).release();
-        if (!window)
-            return;
-        device = platform::CreateDevice(*window);
-        settings.screenWidth = static_cast<float>(Width);
-        settings.screenHeight = static_cast<float>(Height);
-        Circle::Load();
+        stage = new DeviceStage(Width, Height);
+        if (stage->Ready())
+            Circle::Load();
     }
 
     static void TearDownTestSuite()
     {
         Circle::Release();
-        device.reset();
-        delete window;
-        window = nullptr;
+        delete stage;
+        stage = nullptr;
     }
 
     void SetUp() override
@@ -95,7 +80,7 @@ protected:
         return image;
     }
 
-    static inline platform::Window* window = nullptr;
+    static inline DeviceStage* stage = nullptr;
 };
 
 TEST_F(CircleScene, DiscIsMirroredAtEverySectorBoundary)

@@ -1,11 +1,8 @@
 // The real chain on a real device: a white square composed into the scene target comes out of
 // the final pass with light around it when the glow is on, and with a hard edge when it is off.
-#include "app/Settings.h"
 #include "demo/DemoClock.h"
-#include "demo/PostProcess.h"
 #include "demo/ScreenPass.h"
-#include "platform/DataPath.h"
-#include "platform/Window.h"
+#include "tests/demo/ChainStage.h"
 
 #include <gtest/gtest.h>
 
@@ -34,20 +31,9 @@ class PostProcessGlow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!platform::InitVideo(true))
+        stage = new ChainStage(Width, Height, ZORVEX_BIN_DIR);
+        if (!stage->Ready())
             return;
-        platform::WindowDesc desc{"glow test", "GlowTest", Width, Height, false, 0, true};
-        window = platform::CreateMainWindow(desc).release();
-        if (!window)
-            return;
-        device = platform::CreateDevice(*window);
-        settings.presentParameters.BackBufferWidth = Width;
-        settings.presentParameters.BackBufferHeight = Height;
-        settings.screenWidth = float(Width);
-        settings.screenHeight = float(Height);
-        platform::SetDataBase(ZORVEX_BIN_DIR);
-        LoadPostProcess();
-
         const std::string effectPath =
             (std::filesystem::temp_directory_path() / ("zorvex-glow-" + std::to_string(getpid()) + ".fo")).string();
         std::ofstream(effectPath) << CopyEffect;
@@ -71,14 +57,12 @@ protected:
     {
         delete square;
         delete copyEffect;
-        ReleasePostProcess();
-        device.reset();
-        delete window;
+        delete stage;
     }
 
     void SetUp() override
     {
-        if (!device || !SceneSurface() || !copyEffect)
+        if (!stage->Ready() || !copyEffect)
             GTEST_SKIP() << "no OpenGL context or chain data here";
     }
 
@@ -114,7 +98,7 @@ protected:
         return p[0] + p[1] + p[2];
     }
 
-    static inline platform::Window* window = nullptr;
+    static inline ChainStage* stage = nullptr;
     static inline gfx::Effect* copyEffect = nullptr;
     static inline gfx::Texture* square = nullptr;
 };

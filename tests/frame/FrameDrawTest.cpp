@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Settings.h"
 #include "demo/DemoClock.h"
 #include "platform/TextCodePage.h"
-#include "platform/Window.h"
 #include "scenes/frame/Frame.h"
+#include "tests/DeviceStage.h"
 
 namespace {
 
@@ -24,21 +23,9 @@ class FrameDraw : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!platform::InitVideo(true))
+        stage = std::make_unique<DeviceStage>(Width, Height);
+        if (!stage->Ready())
             return;
-        platform::WindowDesc desc;
-        desc.caption = "frame test";
-        desc.className = "FrameTest";
-        desc.width = Width;
-        desc.height = Height;
-        desc.hidden = true;
-        desc.swapInterval = 0;
-        window = platform::CreateMainWindow(desc);
-        if (!window)
-            return;
-        device = platform::CreateDevice(*window);
-        settings.screenWidth = float(Width);
-        settings.screenHeight = float(Height);
         whiteTexture = device->CreateTexture(8, 8, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
         gfx::LockedRect locked;
         if (whiteTexture->LockRect(0, locked, 0)) {
@@ -70,8 +57,7 @@ protected:
         Frame::Stop();
         Frame::Release();
         whiteTexture.reset();
-        device.reset();
-        window.reset();
+        stage.reset();
     }
 
     void SetUp() override
@@ -101,7 +87,7 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    static inline std::unique_ptr<platform::Window> window;
+    static inline std::unique_ptr<DeviceStage> stage;
 };
 
 int Distance(Rgb a, Rgb b)

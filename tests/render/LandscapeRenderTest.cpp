@@ -1,12 +1,8 @@
 // The Landscape scene as the demo shows it: frames captured by the real program, headless.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "tests/render/CaptureRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -34,39 +30,19 @@ struct Frame {
     }
 };
 
-Frame LoadFrame(const std::filesystem::path& path)
-{
-    Frame frame;
-    int channels = 0;
-    unsigned char* pixels = stbi_load(path.string().c_str(), &frame.width, &frame.height, &channels, 3);
-    if (pixels) {
-        frame.rgb.assign(pixels, pixels + size_t(frame.width) * frame.height * 3);
-        stbi_image_free(pixels);
-    }
-    return frame;
-}
-
 // Frames `first` .. `last` (60 per second from the demo's start), captured once per run.
 std::vector<Frame> Capture(int first, int last)
 {
     // CTest runs each case as its own process, possibly side by side: one folder each.
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("zorvex-landscape-render-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string command = std::string(ZORVEX_BIN_DIR) + "/zorvex --ResX=" + std::to_string(Width) +
-                                " --ResY=" + std::to_string(Height) +
-                                " --RefreshRate=60 --FullScreen=false --NoMusic --Capture=" + dir.string() +
-                                " --CaptureStart=" + std::to_string(first / 60.0) +
-                                " --CaptureEnd=" + std::to_string((last + 0.5) / 60.0) + " 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const render::CaptureRun run = render::Capture("landscape-" + std::to_string(getpid()), Width, Height,
+                                                   first / 60.0, (last + 0.5) / 60.0);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
     std::vector<Frame> frames;
     for (int i = first; i <= last; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06d.png", i);
-        frames.push_back(LoadFrame(dir / name));
+        render::Image image = render::LoadFrame(run, i);
+        frames.push_back({int(image.width), int(image.height), std::move(image.rgb)});
     }
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(run.folder);
     return frames;
 }
 

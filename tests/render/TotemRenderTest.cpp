@@ -1,14 +1,11 @@
 // Captured frames of both Totem sections: the band is mirrored about its centre line and scrolls
 // upward. 400 x 240 puts the centre line on a pixel edge (cell 15, axis at x = 225).
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "tests/render/CaptureRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,31 +30,16 @@ struct Frame {
 // Captures [start, end) seconds and returns the frames written, oldest first.
 std::vector<Frame> Capture(const std::string& name, double start, double end)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zorvex_totem_" + name);
-    std::filesystem::remove_all(dir);
-    const std::string command = std::string(ZORVEX_BIN_DIR) + "/zorvex --ResX=" + std::to_string(Width) +
-                                " --ResY=" + std::to_string(Height) +
-                                " --RefreshRate=60 --FullScreen=false --NoMusic --Capture=" + dir.string() +
-                                " --CaptureStart=" + std::to_string(start) + " --CaptureEnd=" + std::to_string(end) +
-                                " 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    std::vector<std::filesystem::path> files;
-    if (std::filesystem::exists(dir))
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+    const render::CaptureRun run = render::Capture("totem-" + name, Width, Height, start, end);
+    EXPECT_EQ(run.exitCode, 0) << run.log;
     std::vector<Frame> frames;
-    for (const auto& file : files) {
-        Frame f;
-        int channels = 0;
-        unsigned char* pixels = stbi_load(file.c_str(), &f.width, &f.height, &channels, 3);
-        if (!pixels)
-            continue;
-        f.rgb.assign(pixels, pixels + size_t(f.width) * f.height * 3);
-        stbi_image_free(pixels);
-        frames.push_back(std::move(f));
+    for (int64_t i = std::llround(start * 60);; ++i) {  // up to the first frame not written
+        render::Image image = render::LoadFrame(run, i);
+        if (image.rgb.empty())
+            break;
+        frames.push_back({int(image.width), int(image.height), std::move(image.rgb)});
     }
-    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(run.folder);
     return frames;
 }
 
