@@ -31,6 +31,16 @@ Technique = Final {
     PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
     ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
 };
+Technique = MultiSampleFinal {
+    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
+    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
+};
+Technique = BlurModeFinal {
+    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
+    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
+};
 Sampler = g_Texture { Filter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
 )";
 
@@ -48,7 +58,19 @@ std::string FloorDataBase()
 
 enum Variant { ReadBackOnly, Floor, Chain };
 
-// Arguments: width, height, variant, dearest settings. Capture mode: a hidden window, the scene target filled,
+// The composition settings the show uses, from the commonest to the dearest final pass.
+enum Look { SteadyGlow, BeatGlowAndGrain, DoubleImage, BlurredPicture };
+
+void SetLook(Look look)
+{
+    glowMode = look == BeatGlowAndGrain ? 2 : 1;
+    noiseMode = look == BeatGlowAndGrain ? 2 : look == DoubleImage ? 1 : 0;
+    zoom1 = {1.0f, 1.0f};
+    zoom2 = look == DoubleImage ? Float2{0.6667f, 0.6667f} : Float2{1.0f, 1.0f};
+    blurModeFinal = look == BlurredPicture;
+}
+
+// Arguments: width, height, variant, look. Capture mode: a hidden window, the scene target filled,
 // the chain run onto the back buffer, the back buffer read.
 void PostProcessFrame(benchmark::State& state)
 {
@@ -59,10 +81,7 @@ void PostProcessFrame(benchmark::State& state)
         state.SkipWithError("no OpenGL context or no chain data");
         return;
     }
-    // Dearest: both glow terms and the beat grain. Otherwise the show's usual steady glow, no grain.
-    const bool dearest = state.range(3) != 0;
-    glowMode = dearest ? 2 : 1;
-    noiseMode = dearest ? 2 : 0;
+    SetLook(Look(state.range(3)));
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
         device->SetRenderTarget(0, SceneSurface());
@@ -74,9 +93,11 @@ void PostProcessFrame(benchmark::State& state)
     }
 }
 BENCHMARK(PostProcessFrame)
-    ->ArgNames({"w", "h", "variant", "dearest"})
-    ->ArgsProduct({{1280}, {720}, {ReadBackOnly, Floor, Chain}, {0, 1}})
-    ->ArgsProduct({{1920}, {1080}, {ReadBackOnly, Floor, Chain}, {0, 1}})
+    ->ArgNames({"w", "h", "variant", "look"})
+    ->Args({1280, 720, ReadBackOnly, SteadyGlow})
+    ->ArgsProduct({{1280}, {720}, {Floor, Chain}, {SteadyGlow, BeatGlowAndGrain, DoubleImage, BlurredPicture}})
+    ->Args({1920, 1080, ReadBackOnly, SteadyGlow})
+    ->ArgsProduct({{1920}, {1080}, {Floor, Chain}, {SteadyGlow, BeatGlowAndGrain, DoubleImage, BlurredPicture}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
