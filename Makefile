@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test capture clean
+.PHONY: deps build run test capture contact-sheet clean
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,10 @@ test: build
 # The whole show as a video: 1920 x 1080, 60 frames per second, with the soundtrack.
 capture: build
 	$(BUILD)/bin/zorvex --ResX=1920 --ResY=1080 --Capture=$(CURDIR)/zorvex.mp4 --CaptureRate=60
+
+# The README's picture: one frame from each section of the show.
+contact-sheet: build
+	scripts/contact-sheet $(BUILD)/bin/zorvex docs/contact-sheet.jpg
 
 clean:
 	rm -rf $(BUILD)
