@@ -125,6 +125,15 @@ ParseResult CmdLineParser::TakeValueFromNextArgument(int32_t id)
     return Found(id);
 }
 
+// An option written without "=value": its value, if it takes one, is the next argument.
+ParseResult CmdLineParser::FoundWithoutInlineValue(int32_t id, bool takesValue)
+{
+    if (takesValue)
+        return TakeValueFromNextArgument(id);
+    value.clear();
+    return Found(id);
+}
+
 ParseResult CmdLineParser::NextInCluster()
 {
     const ShortOption* option = FindShort(currentArgument[clusterPos]);
@@ -178,10 +187,7 @@ ParseResult CmdLineParser::Next()
         const LongOption* option = FindLong(std::u16string_view(arg).substr(2));
         if (option == nullptr)
             return Fail();
-        if (option->takesValue)
-            return TakeValueFromNextArgument(option->id);
-        value.clear();
-        return Found(option->id);
+        return FoundWithoutInlineValue(option->id, option->takesValue);
     }
 
     if (arg[0] == u'-') {
@@ -209,19 +215,12 @@ ParseResult CmdLineParser::Next()
         const size_t equals = arg.find(u'=', 1);
         if (equals == std::u16string::npos) {
             const ShortOption* shortOption = arg.size() == 2 ? FindShort(arg[1]) : nullptr;
-            if (shortOption != nullptr) {
-                if (shortOption->takesValue)
-                    return TakeValueFromNextArgument(shortOption->id);
-                value.clear();
-                return Found(shortOption->id);
-            }
+            if (shortOption != nullptr)
+                return FoundWithoutInlineValue(shortOption->id, shortOption->takesValue);
             const LongOption* option = FindLong(std::u16string_view(arg).substr(1));
             if (option == nullptr)
                 return Fail();
-            if (option->takesValue)
-                return TakeValueFromNextArgument(option->id);
-            value.clear();
-            return Found(option->id);
+            return FoundWithoutInlineValue(option->id, option->takesValue);
         }
         if (equals == 2 && FindShort(arg[1]) != nullptr) {
             const ShortOption* shortOption = FindShort(arg[1]);

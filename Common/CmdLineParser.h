@@ -49,6 +49,7 @@ private:
     ParseResult Fail();
     ParseResult Found(int32_t id);
     ParseResult TakeValueFromNextArgument(int32_t id);
+    ParseResult FoundWithoutInlineValue(int32_t id, bool takesValue);
     ParseResult NextInCluster();
     void SkipWhiteSpace();
 

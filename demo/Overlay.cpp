@@ -50,13 +50,7 @@ void DrawOverlay()
     overlayEffect->SetTexture("g_Texture", overlayTexture.get());
     overlayEffect->SetVector("g_ColorScale", {0.0f, 0.0f, 0.0f, -1.0f});
     overlayEffect->SetVector("g_ColorBias", {0.0f, 0.0f, 0.0f, overlayStrength});
-    overlayEffect->SetTechnique("Basic");
-    uint32_t passes = 0;
-    overlayEffect->Begin(&passes, 0);
-    overlayEffect->BeginPass(0);
-    DrawScreenQuad(settings.screenWidth, settings.screenHeight);
-    overlayEffect->EndPass();
-    overlayEffect->End();
+    DrawScreenPass(*overlayEffect, "Basic", settings.screenWidth, settings.screenHeight);
 }
 
 CreditPlacement PlaceCredits(float t)

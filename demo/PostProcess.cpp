@@ -29,23 +29,12 @@ int32_t quarterHeight = 0;
 float texelWidth = 0.0f;
 float texelHeight = 0.0f;
 
-void DrawWithTechnique(const char* technique, double width, double height)
-{
-    postEffect->SetTechnique(technique);
-    uint32_t passes = 0;
-    postEffect->Begin(&passes, 0);
-    postEffect->BeginPass(0);
-    DrawScreenQuad(width, height);
-    postEffect->EndPass();
-    postEffect->End();
-}
-
 void BrightPass(float level, float glowA, float glowB)
 {
     const RenderTargetScope scope(glowSurface);
     postEffect->SetTexture("g_Texture", sceneTexture.get());
     postEffect->SetVector("g_BrightParams", {level, glowA, glowB, 0.0f});
-    DrawWithTechnique("Bright", quarterWidth, quarterHeight);
+    DrawScreenPass(*postEffect, "Bright", quarterWidth, quarterHeight);
 }
 
 void BlurPass(gfx::Surface* target, float dx, float dy, gfx::Texture* source)
@@ -54,7 +43,7 @@ void BlurPass(gfx::Surface* target, float dx, float dy, gfx::Texture* source)
     postEffect->SetTexture("g_Texture", source);
     postEffect->SetVector("g_TexOffset", {static_cast<float>(double(dx) * texelWidth),
                                           static_cast<float>(double(dy) * texelHeight), 0.0f, 0.0f});
-    DrawWithTechnique("Blur", quarterWidth, quarterHeight);
+    DrawScreenPass(*postEffect, "Blur", quarterWidth, quarterHeight);
 }
 
 void FinalPass(const NoiseParams& noise, bool useBlurModeFinal, const gfx::Matrix& m1, const gfx::Matrix& m2)
@@ -66,19 +55,13 @@ void FinalPass(const NoiseParams& noise, bool useBlurModeFinal, const gfx::Matri
                            static_cast<float>(double(settings.screenHeight) / noise.tileHeight), r1, r2});
     postEffect->SetVector("g_NoiseColor", {noise.red, noise.green, noise.blue, noise.alpha});
     const char* technique = FinalTechnique(useBlurModeFinal, m1, m2);
-    postEffect->SetTechnique(technique);
     postEffect->SetTexture("g_Texture", sceneTexture.get());
     postEffect->SetTexture("g_BlurTexture", glowTexture.get());
     postEffect->SetTexture("g_NoiseTexture", noiseTexture.get());
     postEffect->SetMatrix("g_TexTransform", m1);
     if (std::strcmp(technique, "MultiSampleFinal") == 0)
         postEffect->SetMatrix("g_TexTransform2", m2);
-    uint32_t passes = 0;
-    postEffect->Begin(&passes, 0);
-    postEffect->BeginPass(0);
-    DrawScreenQuad(settings.screenWidth, settings.screenHeight);
-    postEffect->EndPass();
-    postEffect->End();
+    DrawScreenPass(*postEffect, technique, settings.screenWidth, settings.screenHeight);
 }
 
 bool NearOne(float z)

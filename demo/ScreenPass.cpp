@@ -10,8 +10,12 @@ struct QuadVertex {
 
 }  // namespace
 
-void DrawScreenQuad(double width, double height)
+void DrawScreenPass(gfx::Effect& effect, const char* technique, double width, double height)
 {
+    effect.SetTechnique(technique);
+    uint32_t passes = 0;
+    effect.Begin(&passes, 0);
+    effect.BeginPass(0);
     const float right = static_cast<float>(width - 0.5);
     const float bottom = static_cast<float>(height - 0.5);
     const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
@@ -20,6 +24,8 @@ void DrawScreenQuad(double width, double height)
                                 {right, bottom, 0.5f, 1.0f, 1.0f, 1.0f}};
     device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
     device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(QuadVertex));
+    effect.EndPass();
+    effect.End();
 }
 
 RenderTargetScope::RenderTargetScope(gfx::Surface* target) : saved_(device->GetRenderTarget(0))

@@ -3,8 +3,9 @@
 // and a render target that is put back when the pass ends, also on an exception.
 #include "platform/Graphics.h"
 
-// Draws a w x h target's quad (corners at -0.5 and size - 0.5, uv 0..1) as one strip.
-void DrawScreenQuad(double width, double height);
+// Draws a width x height target's quad (corners at -0.5 and size - 0.5, uv 0..1) in the one
+// pass of `technique`; the effect's parameters are set beforehand.
+void DrawScreenPass(gfx::Effect& effect, const char* technique, double width, double height);
 
 class RenderTargetScope {
 public:

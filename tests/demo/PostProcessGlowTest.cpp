@@ -78,13 +78,8 @@ protected:
         {
             const RenderTargetScope scope(SceneSurface());
             device->Clear(gfx::ClearTarget, 0xFF000000, 1.0f, 0);
-            copyEffect->SetTechnique("Copy");
             copyEffect->SetTexture("g_Texture", square);
-            copyEffect->Begin(nullptr, 0);
-            copyEffect->BeginPass(0);
-            DrawScreenQuad(Width, Height);
-            copyEffect->EndPass();
-            copyEffect->End();
+            DrawScreenPass(*copyEffect, "Copy", Width, Height);
         }
         RunPostProcess();
         std::vector<uint8_t> rgb;
