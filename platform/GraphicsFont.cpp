@@ -10,7 +10,7 @@
 
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsEffect.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "platform/Warning.h"
 
 namespace gfx {
@@ -176,7 +176,7 @@ private:
         Line& line = cache_[std::u16string(text)];
         if (text.empty())
             return line;
-        const std::string utf8 = platform::Utf16ToUtf8(text);
+        const std::string utf8 = common::Utf16ToUtf8(text);
         SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, utf8.c_str(), SDL_Color{255, 255, 255, 255});
         SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
         SDL_FreeSurface(rendered);
