@@ -32,6 +32,10 @@ public:
     int32_t optionId = 0;
     std::u16string value;
 
+    // The argument the last result came from (for an option whose value is the next argument,
+    // the option itself): what a caller names when it reports a problem.
+    const std::u16string& CurrentArgument() const { return currentArgument; }
+
 private:
     struct ShortOption {
         int32_t id;

@@ -1,5 +1,7 @@
 #include "Common/Conversions.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -145,7 +147,12 @@ int StrToFloat(std::u16string_view text, double& out)
         if (exponentDigits == 0 || i != n)
             return -1;
     }
-    out = strtod_l(ascii.c_str(), nullptr, CLocale());
+    const double value = strtod_l(ascii.c_str(), nullptr, CLocale());
+    // Too large for a double (1e400): refused rather than taken as infinity. A value too small
+    // for one rounds toward zero, which is still the number written.
+    if (std::isinf(value))
+        return -2;
+    out = value;
     return 0;
 }
 

@@ -14,7 +14,7 @@ std::u16string IntToStr(int32_t value, int base = 10);  // base 2..36, upper-cas
 int StrToUint(std::u16string_view text, uint32_t& out, int base = 10);
 int HexStrToUint(std::u16string_view text, uint32_t& out);
 
-// 0 success, -1 bad text. Accepts [blanks/tabs][sign]digits[.digits][(d|D|e|E)[sign]digits],
+// 0 success, -1 bad text, -2 out of range (beyond the largest double). Accepts [blanks/tabs][sign]digits[.digits][(d|D|e|E)[sign]digits],
 // at least one digit before the exponent; converted in the "C" locale.
 int StrToFloat(std::u16string_view text, double& out);
 

@@ -27,7 +27,7 @@ FileStream::FileStream(const std::u16string& path)
         errno = EINVAL;
         throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
     }
-    fd = open(common::Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(common::FileNameToBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
     // A folder opens for reading on POSIX; as a file it cannot be opened.
@@ -131,7 +131,63 @@ void FileStream::SetSize(uint32_t size)
     SetPos(pos);
 }
 
+bool FileStream::IsRegularFile() const
+{
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 // --- encoding detection
+
+namespace {
+
+// Text that reads cleanly as UTF-8 (ASCII included): every sequence well formed, no control
+// bytes other than blanks and line breaks, and zero bytes rare. Such text is never taken for
+// UTF-16, even with a stray NUL in it; that NUL is then reported where it stands.
+bool IsCleanUtf8(const uint8_t* bytes, uint32_t size)
+{
+    uint32_t zeroBytes = 0;
+    uint32_t i = 0;
+    while (i < size) {
+        const uint8_t lead = bytes[i];
+        if (lead < 0x80) {
+            if (lead == 0)
+                ++zeroBytes;
+            else if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\v' && lead != '\f' && lead != '\r')
+                return false;
+            ++i;
+            continue;
+        }
+        uint32_t extra;
+        char32_t c, min;
+        if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
+        else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; min = 0x800; }
+        else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; min = 0x10000; }
+        else return false;
+        if (size - i - 1 < extra)
+            return false;
+        for (uint32_t k = 1; k <= extra; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return zeroBytes * 4 < size;
+}
+
+// Characters of text written without any Latin letter: CJK ideographs and symbols, kana,
+// Hangul syllables and the full-width forms.
+bool IsEastAsianText(uint16_t unit)
+{
+    return (unit >= 0x3000 && unit <= 0x30FF) || (unit >= 0x3400 && unit <= 0x4DBF) ||
+           (unit >= 0x4E00 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7A3) ||
+           (unit >= 0xFF00 && unit <= 0xFFEF);
+}
+
+}  // namespace
 
 uint32_t TextUnicodeFlags(const uint8_t* bytes, uint32_t size)
 {
@@ -142,16 +198,26 @@ uint32_t TextUnicodeFlags(const uint8_t* bytes, uint32_t size)
         flags |= kTextSignature;
     if (size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF)
         flags |= kTextReverseSignature;
+    // Only text that fails as UTF-8 may count as UTF-16 by its statistics.
+    const bool clean8 = IsCleanUtf8(bytes, size);
 
     const uint32_t units = size / 2;
     bool allHighZero = units > 0, allLowZero = units > 0;
+    // Text of East Asian characters alone: at least four, an even byte count and no blank or
+    // line-break byte, which Latin text read in pairs (whose pairs can look East Asian) has.
+    bool allEastAsianLe = size % 2 == 0 && units >= 4, allEastAsianBe = allEastAsianLe;
+    for (uint32_t i = 0; i < size && allEastAsianLe; ++i)
+        if (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\n' || bytes[i] == '\r')
+            allEastAsianLe = allEastAsianBe = false;
     uint32_t highZeroOnly = 0, lowZeroOnly = 0;
     for (uint32_t i = 0; i < units; ++i) {
         const uint8_t lo = bytes[2 * i], hi = bytes[2 * i + 1];
         const uint16_t unit = static_cast<uint16_t>(lo | hi << 8);
         allHighZero = allHighZero && hi == 0;
         allLowZero = allLowZero && lo == 0;
-        if (lo == 0 || hi == 0)
+        allEastAsianLe = allEastAsianLe && IsEastAsianText(unit);
+        allEastAsianBe = allEastAsianBe && IsEastAsianText(static_cast<uint16_t>(hi | lo << 8));
+        if (!clean8 && (lo == 0 || hi == 0))
             flags |= kTextNullBytes;
         // Zero bytes on odd offsets mean little-endian Latin text, on even offsets big-endian.
         if (hi == 0 && lo != 0)
@@ -162,10 +228,12 @@ uint32_t TextUnicodeFlags(const uint8_t* bytes, uint32_t size)
         // byte, so ASCII or UTF-8 text never matches.
         switch (unit) {
         case 0x0009: case 0x000A: case 0x000D: case 0x0020: case 0x3000:
-            flags |= kTextControls;
+            if (!clean8)
+                flags |= kTextControls;
             break;
         case 0x0900: case 0x0A00: case 0x0D00: case 0x2000: case 0x0030:
-            flags |= kTextReverseControls;
+            if (!clean8)
+                flags |= kTextReverseControls;
             break;
         case 0x0000: case 0xFFFE: case 0xFFFF: case 0x0A0D:  // NUL, reversed mark, non-character, packed CR LF
             flags |= kTextIllegalChars;
@@ -178,12 +246,16 @@ uint32_t TextUnicodeFlags(const uint8_t* bytes, uint32_t size)
         flags |= kTextAscii16;
     else if (size % 2 == 0 && allLowZero)
         flags |= kTextReverseAscii16;
-    if (size % 2 != 0 && size > 0 && bytes[size - 1] == 0)
+    if (!clean8 && size % 2 != 0 && size > 0 && bytes[size - 1] == 0)
         flags |= kTextNullBytes;
-    if (highZeroOnly > lowZeroOnly)
-        flags |= kTextStatistics;
-    else if (lowZeroOnly > highZeroOnly)
-        flags |= kTextReverseStatistics;
+    if (!clean8) {
+        // Latin text shows by its zero bytes; East Asian text has none, so it shows by every
+        // byte pair being one of its characters.
+        if (highZeroOnly > lowZeroOnly || (highZeroOnly == 0 && lowZeroOnly == 0 && allEastAsianLe))
+            flags |= kTextStatistics;
+        else if (lowZeroOnly > highZeroOnly || (highZeroOnly == 0 && lowZeroOnly == 0 && allEastAsianBe))
+            flags |= kTextReverseStatistics;
+    }
     return flags;
 }
 
@@ -237,6 +309,30 @@ void MultiByteToWide(std::u16string& out, const uint8_t* bytes, uint32_t size)
 
 // --- text loading
 
+namespace {
+
+// A refused encoding: the refusal, then the bytes that show it.
+[[noreturn]] void Refuse(int line, std::u16string_view refusal, const std::u16string& reason)
+{
+    Error error(kModule, line, refusal);
+    error.AddMessage(kModule, line, reason + u" Save the text as UTF-8 or UTF-16 LE.");
+    throw error;
+}
+
+std::u16string Utf16BeEvidence(const uint8_t* bytes, uint32_t size, uint32_t bomLength)
+{
+    if (bomLength == 2)
+        return u"Bytes 0 and 1 are FE FF, the UTF-16 BE byte-order mark.";
+    for (uint32_t i = 0; i + 1 < size; i += 2) {
+        if (bytes[i] == 0 && bytes[i + 1] != 0)
+            return Format(u"Byte # is zero and byte # is not, as in UTF-16 BE text, and there is no byte-order mark.")
+                .Arg(i).Arg(i + 1).Str();
+    }
+    return u"There is no byte-order mark, and from byte 0 on every pair of bytes reads as a UTF-16 BE character.";
+}
+
+}  // namespace
+
 void LoadUnicodeFromStream(SeekableStream& stream, std::u16string& out)
 {
     try {
@@ -248,14 +344,24 @@ void LoadUnicodeFromStream(SeekableStream& stream, std::u16string& out)
         uint32_t bomLength = 0;
         switch (DetectEncoding(bytes.GetData(), bytes.GetSize(), bomLength)) {
         case TextEncoding::Utf32Le:
-            throw Error(kModule, __LINE__, u"LoadUnicodeFromStream: UTF-32 LE encoding not supported.");
+            Refuse(__LINE__, u"LoadUnicodeFromStream: UTF-32 LE encoding not supported.",
+                   u"Bytes 0 to 3 are FF FE 00 00, the UTF-32 LE byte-order mark.");
         case TextEncoding::Utf32Be:
-            throw Error(kModule, __LINE__, u"LoadUnicodeFromStream: UTF-32 BE encoding not supported.");
+            Refuse(__LINE__, u"LoadUnicodeFromStream: UTF-32 BE encoding not supported.",
+                   u"Bytes 0 to 3 are 00 00 FE FF, the UTF-32 BE byte-order mark.");
         case TextEncoding::Utf16Be:
-            throw Error(kModule, __LINE__, u"LoadUnicodeFromStream: UTF-16 BE encoding not supported.");
+            Refuse(__LINE__, u"LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
+                   Utf16BeEvidence(bytes.GetData(), bytes.GetSize(), bomLength));
         case TextEncoding::Utf16Le:
             bytes.SetPos(static_cast<int32_t>(bomLength));
-            bytes.ReadAllWide(out);
+            try {
+                bytes.ReadAllWide(out);
+            } catch (Error& error) {
+                error.AddMessage(kModule, __LINE__, Format(
+                    u"Byte #, the last, is half a UTF-16 LE character: the text has an odd number of bytes.")
+                    .Arg(bytes.GetSize() - 1).Str());
+                throw;
+            }
             break;
         case TextEncoding::Utf8Bom:
             MultiByteToWide(out, bytes.GetData() + bomLength, bytes.GetSize() - bomLength);
@@ -274,7 +380,15 @@ void LoadUnicodeFromFile(const std::u16string& path, std::u16string& out)
 {
     try {
         FileStream file(path);
-        LoadUnicodeFromStream(file, out);
+        if (file.IsRegularFile()) {
+            LoadUnicodeFromStream(file, out);
+        } else {
+            // A pipe has no size to reserve: take what it delivers up to its end.
+            VectorStream content;
+            content.CopyFrom(file);
+            content.SetPos(0);
+            LoadUnicodeFromStream(content, out);
+        }
     } catch (Error& error) {
         error.AddMessage(kModule, __LINE__, u"Cannot load Unicode characters from file: " + path);
         throw;

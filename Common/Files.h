@@ -26,6 +26,9 @@ public:
     void SetSize(uint32_t size) override;
     void Truncate() override;
 
+    // False for a pipe, socket or device: those report no size and are read to their end.
+    bool IsRegularFile() const;
+
 private:
     int32_t Seek(int64_t offset, int whence, std::u16string_view failureText);
 
@@ -58,7 +61,9 @@ uint32_t TextUnicodeFlags(const uint8_t* bytes, uint32_t size);
 void MultiByteToWide(std::u16string& out, const uint8_t* bytes, uint32_t size);
 
 // Reads `stream` from its position to its end and decodes it (UTF-16 LE, UTF-8 with or without
-// a mark). UTF-32 and UTF-16 BE are refused. An empty stream is an error.
+// a mark). UTF-32 and UTF-16 BE are refused with a line saying which bytes show it. An empty
+// stream is an error. LoadUnicodeFromFile reads a pipe or device to its end first, so that
+// `--Config=<(...)` works; an empty one fails like an empty file.
 void LoadUnicodeFromStream(SeekableStream& stream, std::u16string& out);
 void LoadUnicodeFromFile(const std::u16string& path, std::u16string& out);
 

@@ -234,7 +234,8 @@ void VectorStream::Reallocate(uint32_t newCapacity)
 void VectorStream::Write(const void* source, uint32_t n)
 {
     const int64_t end = static_cast<int64_t>(pos) + n;
-    if (pos < 0 || end > UINT32_MAX)
+    // The position is signed 32-bit: a write may not carry it past INT32_MAX.
+    if (pos < 0 || end > INT32_MAX)
         throw Error(kModule, __LINE__, RangeMessage(
             u"Cannot write # bytes to VectorStream stream - position out of range (pos: #, size: #)", n, pos, size));
     if (end > capacity) {

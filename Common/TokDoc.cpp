@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 namespace common {
@@ -103,6 +104,7 @@ void TokDoc::ParseBlock(Tokenizer& tokenizer, int depth)
         }
         TokDoc* item = nullptr;
         const TokenKind kind = tokenizer.tokenKind;
+        const uint32_t itemRow = tokenizer.tokenLine;
         if (kind == TokenKind::Identifier || kind == TokenKind::String) {
             const std::u16string itemName = tokenizer.tokenText;
             tokenizer.Next();
@@ -119,9 +121,11 @@ void TokDoc::ParseBlock(Tokenizer& tokenizer, int depth)
                 AppendChild(std::make_unique<TokDoc>(u"", itemName));
             }
             item = lastChild;
+            item->row = itemRow;
         } else if (kind == TokenKind::Char || kind == TokenKind::Integer || kind == TokenKind::Float) {
             AppendChild(std::make_unique<TokDoc>(u"", tokenizer.tokenText));
             item = lastChild;
+            item->row = itemRow;
             tokenizer.Next();
         }
 
@@ -132,6 +136,7 @@ void TokDoc::ParseBlock(Tokenizer& tokenizer, int depth)
             if (item == nullptr) {
                 AppendChild(std::make_unique<TokDoc>());
                 item = lastChild;
+                item->row = itemRow;
             }
             item->ParseBlock(tokenizer, depth + 1);
             if (!tokenizer.IsSymbol(u'}'))
@@ -213,7 +218,8 @@ bool ValueToUint(const TokDoc& node, uint32_t& out, bool required)
 bool ValueToFloat(const TokDoc& node, float& out, bool required)
 {
     double number = 0;
-    if (StrToFloat(node.value, number) != 0) {
+    // A number beyond the float range (1e39) would narrow to infinity: a conversion error too.
+    if (StrToFloat(node.value, number) != 0 || std::isinf(static_cast<float>(number))) {
         if (!required)
             return false;
         throw Error(u"String conversion error: " + node.value);

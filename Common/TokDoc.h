@@ -39,6 +39,7 @@ public:
 
     std::u16string name;
     std::u16string value;
+    uint32_t row = 0;  // the row of the item's first token in its text (1-based); 0 when not parsed
     TokDoc* parent = nullptr;
     std::unique_ptr<TokDoc> firstChild;
     TokDoc* lastChild = nullptr;

@@ -14,6 +14,8 @@ namespace {
 
 constexpr uint32_t MinWidth = 800;
 constexpr uint32_t MinHeight = 600;
+constexpr const char16_t* NoModeNotice = u"No display mode of 800 x 600 or more.";
+constexpr const char16_t* ChooseModeNotice = u"Choose a resolution and a refresh rate.";
 
 bool SameResolution(const DisplayMode& a, const DisplayMode& b)
 {
@@ -94,11 +96,15 @@ DialogEnd ConfigDialogProc(const DisplayModeList& list, ConfigDialogControls& co
         controls.vSync = true;
         FillResolutionList(list, controls.resolution);
         FillRefreshList(list, controls.resolution, controls.refresh);
+        controls.notice = controls.resolution.items.empty() ? NoModeNotice : u"";
         return DialogEnd::None;
     case DialogCommand::Ok: {
         const std::optional<DisplayMode> mode = SelectedMode(list, controls.refresh);
-        if (!mode)
+        if (!mode) {
+            // OK stays without effect; the dialog says why.
+            controls.notice = controls.resolution.items.empty() ? NoModeNotice : ChooseModeNotice;
             return DialogEnd::None;
+        }
         choice = DialogChoice{mode->width, mode->height, mode->refreshRate, controls.fullScreen, controls.vSync};
         return DialogEnd::Ok;
     }
@@ -106,6 +112,8 @@ DialogEnd ConfigDialogProc(const DisplayModeList& list, ConfigDialogControls& co
         return DialogEnd::Cancel;
     case DialogCommand::ResolutionChanged:
         FillRefreshList(list, controls.resolution, controls.refresh);
+        if (!controls.refresh.items.empty())
+            controls.notice.clear();
         return DialogEnd::None;
     }
     return DialogEnd::None;
@@ -122,7 +130,7 @@ void ApplyDialogChoice(const DialogChoice& choice, Settings& s)
     s.displayMask = 7;
 }
 
-bool RunConfigDialog()
+bool RunConfigDialog(bool asked)
 {
     DisplayModeList list;
     if (platform::InitVideo(false))
@@ -136,7 +144,11 @@ bool RunConfigDialog()
         });
     if (result == platform::DialogResult::Unavailable) {
         platform::ShowMessageBox(
-            u"ZORVEX", u"No display mode chosen: give --ResX, --ResY and --RefreshRate, or a Config.dat.", true);
+            u"ZORVEX",
+            asked ? u"The configuration dialog needs a display, and none is available.\r\n"
+                    u"Leave out --ConfigWindow to use Config.dat, or give --ResX, --ResY and --RefreshRate."
+                  : u"No display mode chosen: give --ResX, --ResY and --RefreshRate, or a Config.dat.",
+            true);
         return false;
     }
     if (result != platform::DialogResult::Ok || !choice)

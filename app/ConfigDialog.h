@@ -43,5 +43,7 @@ platform::DialogEnd ConfigDialogProc(const DisplayModeList& list, platform::Conf
 void ApplyDialogChoice(const DialogChoice& choice, Settings& settings);
 
 // Shows the dialog; true when the user confirmed a mode, which is then in `settings`. When no
-// dialog can be shown at all, says how to choose a mode instead and returns false.
-bool RunConfigDialog();
+// dialog can be shown at all, says so and how to choose a mode instead, and returns false.
+// `asked`: the user asked for the dialog (--ConfigWindow) rather than nothing else settling
+// the display.
+bool RunConfigDialog(bool asked);

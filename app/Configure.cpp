@@ -6,6 +6,8 @@
 #include "core/Settings.h"
 #include "Common/CmdLineParser.h"
 #include "Common/Conversions.h"
+#include "Common/Error.h"
+#include "Common/Format.h"
 #include "Common/TextCodePage.h"
 #include "platform/Window.h"
 
@@ -65,7 +67,7 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
         stop = !LoadProgramConfig(value, s);
         return true;
     case ConfigWindow:
-        stop = !RunConfigDialog();
+        stop = !RunConfigDialog(true);
         return true;
     case LogConsole:
         s.logConsole = true;
@@ -75,7 +77,7 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
         return true;
     case Capture:
         captureOptions.active = !value.empty();
-        captureOptions.path = common::Utf16ToUtf8(value);
+        captureOptions.path = common::FileNameToBytes(value);
         return captureOptions.active;
     case CaptureRate:
         return ToUint(value, captureOptions.rate) && captureOptions.rate > 0 && captureOptions.rate <= 1000;
@@ -88,16 +90,32 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
     }
 }
 
-void ShowSyntaxError()
+// The summary line, then the argument that failed and where the options are listed.
+void ShowSyntaxError(const std::u16string& detail)
 {
-    platform::ShowMessageBox(u"ZORVEX", u"Command line parameters syntax error.", true);
+    common::Error error(detail);
+    error.AddMessage({}, 0, u"Command line parameters syntax error.");
+    platform::ShowMessageBox(u"ZORVEX", error.Join(u"", u"\r\n"), true);
+}
+
+void ShowArgumentError(const common::CmdLineParser& parser)
+{
+    ShowSyntaxError(common::Format(u"Cannot use the argument \"#\": zorvex --help lists the options.")
+                        .Arg(std::u16string_view(parser.CurrentArgument())).Str());
+}
+
+void ShowValueError(const common::CmdLineParser& parser)
+{
+    ShowSyntaxError(common::Format(u"Cannot use the value \"#\" of the argument \"#\": zorvex --help lists the "
+                                   u"options and their values.")
+                        .Arg(std::u16string_view(parser.value))
+                        .Arg(std::u16string_view(parser.CurrentArgument())).Str());
 }
 
 }  // namespace
 
-bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
+void AddProgramOptions(common::CmdLineParser& parser)
 {
-    common::CmdLineParser parser(arguments);
     parser.AddOption(ResX, u"ResX", true);
     parser.AddOption(ResY, u"ResY", true);
     parser.AddOption(RefreshRate, u"RefreshRate", true);
@@ -111,6 +129,12 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
     parser.AddOption(CaptureRate, u"CaptureRate", true);
     parser.AddOption(CaptureStart, u"CaptureStart", true);
     parser.AddOption(CaptureEnd, u"CaptureEnd", true);
+}
+
+bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
+{
+    common::CmdLineParser parser(arguments);
+    AddProgramOptions(parser);
     for (;;) {
         switch (parser.Next()) {
         case common::ParseResult::Finished:
@@ -118,7 +142,7 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
         case common::ParseResult::Option: {
             bool stop = false;
             if (!ApplyOption(s, parser.optionId, parser.value, stop)) {
-                ShowSyntaxError();
+                ShowValueError(parser);
                 return false;
             }
             if (stop)
@@ -127,7 +151,7 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
         }
         case common::ParseResult::Argument:
         case common::ParseResult::SyntaxError:
-            ShowSyntaxError();
+            ShowArgumentError(parser);
             return false;
         }
     }
@@ -145,7 +169,7 @@ bool Configure(const std::vector<std::u16string>& arguments)
             PresentParameters& p = settings.presentParameters;
             if (!(settings.displayMask & 1)) p.BackBufferWidth = 1920;
             if (!(settings.displayMask & 2)) p.BackBufferHeight = 1080;
-        } else if (!RunConfigDialog()) {
+        } else if (!RunConfigDialog(false)) {
             return false;
         }
     }

@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.push_back(common::Utf8ToUtf16(argv[i]));
+        arguments.push_back(common::FileNameToUtf16(argv[i]));  // byte-exact file names
     if (PrintInformationOption(arguments))
         return 0;
     return RunDemo(arguments);

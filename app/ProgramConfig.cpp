@@ -87,38 +87,61 @@ bool ParsePresentIntervalName(const std::u16string& text, uint32_t& out)
 
 namespace {
 
+// A value of a present key that does not convert: the conversion's own line, then one naming
+// the key and the row it stands in. A missing key's message already names it.
+template <typename Read>
+void ReadKey(const common::TokDoc& section, const char16_t* key, Read read)
+{
+    try {
+        read();
+    } catch (common::Error& error) {
+        if (const common::TokDoc* child = section.FindChild(key))
+            error.AddMessage(u"ProgramConfig", __LINE__,
+                             common::Format(u"Cannot read the value of \"#\" in row #.")
+                                 .Arg(std::u16string_view(key)).Arg(child->row).Str());
+        throw;
+    }
+}
+
+void ReadUint(const common::TokDoc& display, const char16_t* key, uint32_t& out)
+{
+    ReadKey(display, key, [&] { display.GetChildUint(key, out); });
+}
+
 void ReadName(const common::TokDoc& display, const char16_t* key, bool (*parse)(const std::u16string&, uint32_t&),
               uint32_t& out)
 {
-    std::u16string text;
-    display.GetChildString(key, text);
-    if (!parse(text, out))
-        throw common::Error(std::u16string(u"common::Error in ") + key);
+    ReadKey(display, key, [&] {
+        std::u16string text;
+        display.GetChildString(key, text);
+        if (!parse(text, out))
+            throw common::Error(std::u16string(u"common::Error in ") + key);
+    });
 }
 
 bool ReadBool(const common::TokDoc& display, const char16_t* key)
 {
     bool value = false;
-    display.GetChildBool(key, value, true);
+    ReadKey(display, key, [&] { display.GetChildBool(key, value, true); });
     return value;
 }
 
 void ReadOptionalBool(const common::TokDoc& section, const char16_t* key, bool& out)
 {
     if (const common::TokDoc* child = section.FindChild(key))
-        common::TextToBool(child->value, out);
+        ReadKey(section, key, [&] { common::TextToBool(child->value, out); });
 }
 
 void ReadDisplay(const common::TokDoc& display, Settings& settings)
 {
     PresentParameters& p = settings.presentParameters;
-    display.GetChildUint(u"BackBufferWidth", p.BackBufferWidth);
-    display.GetChildUint(u"BackBufferHeight", p.BackBufferHeight);
-    display.GetChildUint(u"RefreshRate", p.FullScreen_RefreshRateInHz);
+    ReadUint(display, u"BackBufferWidth", p.BackBufferWidth);
+    ReadUint(display, u"BackBufferHeight", p.BackBufferHeight);
+    ReadUint(display, u"RefreshRate", p.FullScreen_RefreshRateInHz);
     ReadName(display, u"BackBufferFormat", ParseFormatName, p.BackBufferFormat);
-    display.GetChildUint(u"BackBufferCount", p.BackBufferCount);
+    ReadUint(display, u"BackBufferCount", p.BackBufferCount);
     ReadName(display, u"MultiSampleType", ParseMultiSampleName, p.MultiSampleType);
-    display.GetChildUint(u"MultiSampleQuality", p.MultiSampleQuality);
+    ReadUint(display, u"MultiSampleQuality", p.MultiSampleQuality);
     ReadName(display, u"SwapEffect", ParseSwapEffectName, p.SwapEffect);
     p.Windowed = ReadBool(display, u"FullScreen") ? 0 : 1;
     p.EnableAutoDepthStencil = ReadBool(display, u"EnableAutoDepthStencil") ? 1 : 0;
@@ -149,7 +172,7 @@ bool LoadProgramConfig(const std::u16string& path, Settings& settings)
         if (const common::TokDoc* music = root.FindChild(u"Music")) {
             ReadOptionalBool(*music, u"Enabled", settings.musicEnabled);
             if (const common::TokDoc* volume = music->FindChild(u"Volume"))
-                common::ValueToFloat(*volume, settings.musicVolume, true);
+                ReadKey(*music, u"Volume", [&] { common::ValueToFloat(*volume, settings.musicVolume, true); });
         }
         settings.displayMask = 7;
         return true;

@@ -120,7 +120,6 @@ platform::WindowDesc MainWindowDesc()
     const PresentParameters& p = settings.presentParameters;
     platform::WindowDesc desc;
     desc.caption = "ZORVEX";
-    desc.className = "Tessmoor10";
     desc.width = p.BackBufferWidth;
     desc.height = p.BackBufferHeight;
     desc.fullScreen = p.Windowed == 0 && !captureOptions.active;
@@ -179,6 +178,8 @@ void RenderFrame()
 int RunDemo(const std::vector<std::u16string>& arguments)
 {
     DemoRandom::state = DemoRandom::Seed;
+    // Before anything can start video: the dialog may open the first window.
+    platform::SetWindowClass("Tessmoor10");
     demoClock.frequency = static_cast<int64_t>(platform::PerformanceFrequency());
     demoClock.startCounter = static_cast<int64_t>(platform::PerformanceCounter());
 

@@ -1,5 +1,8 @@
 #include "app/Usage.h"
 
+#include "app/Configure.h"
+#include "Common/CmdLineParser.h"
+
 #include <cstdio>
 
 namespace {
@@ -27,21 +30,51 @@ const char* const usage =
     "  --version           show the version\n"
     "\n"
     "BOOL is one of 0 f F false False FALSE 1 t T true True TRUE. Options may also be written\n"
-    "/Name=value or --Name value.\n";
+    "/Name=value or --Name value.\n"
+    "\n"
+    "Config.dat holds a Display block with all fourteen keys, and optional Log and Music blocks:\n"
+    "  Display = { BackBufferWidth = 1280; BackBufferHeight = 720; RefreshRate = 60;\n"
+    "    BackBufferFormat = X8R8G8B8; BackBufferCount = 1; MultiSampleType = NONE;\n"
+    "    MultiSampleQuality = 0; SwapEffect = DISCARD; FullScreen = false;\n"
+    "    EnableAutoDepthStencil = true; AutoDepthStencilFormat = D24S8;\n"
+    "    PresentationInterval = ONE; DiscardDepthStencil = true; LockableBackBuffer = false; };\n"
+    "  Log = { Console = false; PerformanceMonitor = false; };\n"
+    "  Music = { Enabled = true; Volume = 1.0; };\n"
+    "Here the size, FullScreen and PresentationInterval take effect (IMMEDIATE: no vertical\n"
+    "synchronisation; DEFAULT and ONE to FOUR: wait for one vertical blank); RefreshRate and the\n"
+    "other Direct3D keys are checked and otherwise ignored. Log and Music take effect as well.\n"
+    "The README lists every key and value.\n";
+
+enum InformationOption { Help = 100, Version };
 
 }  // namespace
 
 bool PrintInformationOption(const std::vector<std::u16string>& arguments)
 {
-    for (const std::u16string& argument : arguments) {
-        if (argument == u"--help" || argument == u"-h") {
-            std::fputs(usage, stdout);
-            return true;
-        }
-        if (argument == u"--version") {
-            std::printf("ZORVEX %s\n", ZORVEX_VERSION);
-            return true;
+    // The program's own options are known here too, so that --help counts only as an option
+    // of its own: in --Config --help it is the name of a file.
+    common::CmdLineParser parser(arguments);
+    AddProgramOptions(parser);
+    parser.AddOption(Help, u"help", false);
+    parser.AddShortOption(Help, u'h', false);
+    parser.AddOption(Version, u"version", false);
+    for (;;) {
+        switch (parser.Next()) {
+        case common::ParseResult::Finished:
+            return false;
+        case common::ParseResult::Option:
+            if (parser.optionId == Help) {
+                std::fputs(usage, stdout);
+                return true;
+            }
+            if (parser.optionId == Version) {
+                std::printf("ZORVEX %s\n", ZORVEX_VERSION);
+                return true;
+            }
+            break;
+        case common::ParseResult::Argument:
+        case common::ParseResult::SyntaxError:
+            break;  // reported when the options are applied
         }
     }
-    return false;
 }

@@ -2,5 +2,6 @@
 #include <string>
 #include <vector>
 
-// --help and --version: printed on stdout before anything else runs. True when one was given.
+// --help (-h) and --version: printed on stdout before anything else runs. True when one was
+// given as an option of its own, not as another option's value.
 bool PrintInformationOption(const std::vector<std::u16string>& arguments);

@@ -4,7 +4,10 @@
 
 void HsvToRgb(float h, float s, float v, float& r, float& g, float& b)
 {
-    const float wrapped = static_cast<float>(static_cast<double>(h) - std::floor(static_cast<double>(h)));
+    float wrapped = static_cast<float>(static_cast<double>(h) - std::floor(static_cast<double>(h)));
+    // A hue just below a whole number wraps to 1 - tiny, which rounds to 1.0f: that is red again.
+    if (wrapped >= 1.0f)
+        wrapped = 0.0f;
     const float x = wrapped * 6.0f;
     const int sector = static_cast<int>(x);
     const float f = x - std::floor(x);

@@ -40,12 +40,17 @@ public:
 
     bool PlayPaused() override
     {
-        // SDL_mixer has no paused start: the mixer may take one device buffer between play and
-        // pause, so rewind afterwards. The track opens on near silence, nothing is heard.
-        if (Mix_PlayMusic(music, 0) != 0)
+        // SDL_mixer has no paused start: the mixer may play one device buffer between play and
+        // pause. It plays at volume 0 until paused and rewound, so nothing can be heard.
+        const int volume = Mix_VolumeMusic(-1);
+        Mix_VolumeMusic(0);
+        if (Mix_PlayMusic(music, 0) != 0) {
+            Mix_VolumeMusic(volume);
             return Fail(Mix_GetError());
+        }
         Mix_PauseMusic();
         Mix_RewindMusic();
+        Mix_VolumeMusic(volume);
         return true;
     }
 

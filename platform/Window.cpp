@@ -23,17 +23,33 @@ bool StartVideo(const char* driver)
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
-Key KeyFromScancode(SDL_Scancode code)
+// Keys go by their label in the current layout, as virtual keys do: on AZERTY the key marked Z
+// is Z wherever it sits.
+SDL_Keycode KeycodeOf(Key key)
 {
-    switch (code) {
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
-    case SDL_SCANCODE_Z: return Key::Z;
-    case SDL_SCANCODE_X: return Key::X;
-    default: return Key::Other;
+    switch (key) {
+    case Key::Escape: return SDLK_ESCAPE;
+    case Key::Z: return SDLK_z;
+    case Key::X: return SDLK_x;
+    case Key::Other: break;
     }
+    return SDLK_UNKNOWN;
+}
+
+Key KeyFromKeycode(SDL_Keycode code)
+{
+    for (const Key key : {Key::Escape, Key::Z, Key::X})
+        if (KeycodeOf(key) == code)
+            return key;
+    return Key::Other;
 }
 
 }  // namespace
+
+void SetWindowClass(const std::string& name)
+{
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 1);
+}
 
 bool InitVideo(bool offscreen)
 {
@@ -83,7 +99,7 @@ bool MainWindow::PollEvent(Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         event.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
-        event.key = KeyFromScancode(e.key.keysym.scancode);
+        event.key = KeyFromKeycode(e.key.keysym.sym);
         break;
     default:
         break;
@@ -116,10 +132,6 @@ std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc)
         std::fprintf(stderr, "Cannot create the window: the size %ux%u is empty\n", desc.width, desc.height);
         return nullptr;
     }
-    // X11 takes the window class from here when the window is made.
-    if (!desc.className.empty())
-        SDL_setenv("SDL_VIDEO_X11_WMCLASS", desc.className.c_str(), 1);
-
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -162,24 +174,22 @@ uint64_t PerformanceFrequency()
 
 bool IsKeyDown(Key key)
 {
+    if (key == Key::Other)
+        return false;
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    SDL_Scancode code = SDL_SCANCODE_UNKNOWN;
-    switch (key) {
-    case Key::Escape: code = SDL_SCANCODE_ESCAPE; break;
-    case Key::Z: code = SDL_SCANCODE_Z; break;
-    case Key::X: code = SDL_SCANCODE_X; break;
-    case Key::Other: return false;
-    }
-    return state && int(code) < count && state[code] != 0;
+    // The state is kept per key position: ask where the labelled key sits now.
+    const SDL_Scancode code = SDL_GetScancodeFromKey(KeycodeOf(key));
+    return state && code != SDL_SCANCODE_UNKNOWN && int(code) < count && state[code] != 0;
 }
 
 void ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool error)
 {
-    std::string body = common::Utf16ToUtf8(text);
-    // Windows texts join lines with CR LF; a terminal and SDL want plain newlines.
-    body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
-    std::fprintf(stderr, "%s\n", body.c_str());
+    // Lines joined with CR LF become plain newlines; a NUL or other control character is shown
+    // as \xHH, so the text arrives whole in the terminal and the box.
+    const std::string body = common::Utf16ToVisibleUtf8(text);
+    std::fwrite(body.data(), 1, body.size(), stderr);
+    std::fputc('\n', stderr);
     std::fflush(stderr);
 
     // Before video starts, a box is still possible when a desktop session is reachable.
@@ -189,7 +199,7 @@ void ShowMessageBox(const std::u16string& caption, const std::u16string& text, b
                                    (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
     if (display)
         SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
-                                 common::Utf16ToUtf8(caption).c_str(), body.c_str(), nullptr);
+                                 common::Utf16ToVisibleUtf8(caption).c_str(), body.c_str(), nullptr);
 }
 
 std::vector<DisplayMode> ListDisplayModes()

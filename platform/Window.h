@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// The X11 window class (WM_CLASS) of every window the program opens. X11 reads it once, when
+// video starts, so this comes before InitVideo.
+void SetWindowClass(const std::string& name);
+
 // Video start-up. Capture runs without a display: it selects SDL's offscreen driver when no
 // display is reachable (or always when `offscreen`). False (with a message on stderr) when no
 // video driver could be started.
@@ -18,7 +22,6 @@ bool HasDisplay();  // a real (non-offscreen) video driver is running
 
 struct WindowDesc {
     std::string caption;     // UTF-8
-    std::string className;   // becomes the X11 WM_CLASS
     uint32_t width = 0;      // client area = back buffer
     uint32_t height = 0;
     bool fullScreen = false;  // borderless desktop-size window; the back buffer keeps its size

@@ -13,7 +13,7 @@ struct DeviceStage {
     {
         if (!platform::InitVideo(true))
             return;
-        window = platform::CreateMainWindow({"test", "ZorvexTest", width, height, false, 0, true});
+        window = platform::CreateMainWindow({"test", width, height, false, 0, true});
         if (!window)
             return;
         device = platform::CreateDevice(*window);

@@ -175,7 +175,7 @@ protected:
         fs::remove_all(folder);
     }
 
-    void StartDemo()
+    void StartDemo(const std::vector<std::string>& arguments = {})
     {
         stderrFd = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         Child::Options options;
@@ -183,7 +183,9 @@ protected:
         options.workingDirectory = folder;
         options.stderrFd = stderrFd;
         options.stdoutFd = stderrFd;
-        demo.emplace(std::vector<std::string>{ZORVEX_BIN_DIR "/zorvex"}, options);
+        std::vector<std::string> argv{ZORVEX_BIN_DIR "/zorvex"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        demo.emplace(argv, options);
         ::close(stderrFd);
     }
 
@@ -191,6 +193,12 @@ protected:
     std::optional<std::string> Xdotool(std::vector<std::string> args, double seconds = 30)
     {
         args.insert(args.begin(), "xdotool");
+        return RunTool(args, seconds);
+    }
+
+    // Runs an X client on the display; its output, or none when it failed or took too long.
+    std::optional<std::string> RunTool(const std::vector<std::string>& args, double seconds = 30)
+    {
         int fds[2];
         if (::pipe(fds) != 0)
             return std::nullopt;
@@ -264,4 +272,31 @@ TEST_F(ConfigDialogEndToEnd, EscapeEndsWith255AndNoMessage)
 
     EXPECT_EQ(demo->Wait(60), 255);
     EXPECT_EQ(DemoStderr(), "");
+}
+
+// Every window the program opens carries the X11 class "Tessmoor10": X11 takes it once, when
+// video starts, and the dialog starts video before the demo's window exists.
+TEST_F(ConfigDialogEndToEnd, WindowsCarryTheProgramsClass)
+{
+    if (!OnPath("xprop"))
+        GTEST_SKIP() << "xprop is needed (x11-utils, scripts/install-deps)";
+    const std::string expected = "WM_CLASS(STRING) = \"Tessmoor10\", \"Tessmoor10\"\n";
+    StartDemo();
+    const std::string dialog = WaitForWindow("^Demo - Configuration$", 60);
+    ASSERT_FALSE(dialog.empty()) << "no dialog appeared\n" << DemoStderr();
+    EXPECT_EQ(RunTool({"xprop", "-id", dialog, "WM_CLASS"}), expected);
+    PressKey(dialog, "Return");
+    const std::string window = WaitForWindow("^ZORVEX$", 120);
+    ASSERT_FALSE(window.empty()) << "the demo's window did not appear\n" << DemoStderr();
+    EXPECT_EQ(RunTool({"xprop", "-id", window, "WM_CLASS"}), expected);
+    PressKey(window, "Escape");
+    EXPECT_EQ(demo->Wait(120), 0) << DemoStderr();
+
+    // Straight to the demo's window, without the dialog.
+    StartDemo({"--ResX=320", "--ResY=200", "--RefreshRate=60", "--FullScreen=false", "--NoMusic"});
+    const std::string direct = WaitForWindow("^ZORVEX$", 120);
+    ASSERT_FALSE(direct.empty()) << "the demo's window did not appear\n" << DemoStderr();
+    EXPECT_EQ(RunTool({"xprop", "-id", direct, "WM_CLASS"}), expected);
+    PressKey(direct, "Escape");
+    EXPECT_EQ(demo->Wait(120), 0) << DemoStderr();
 }

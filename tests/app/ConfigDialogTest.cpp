@@ -172,6 +172,31 @@ TEST(ConfigDialogTest, OkWithoutARateDoesNothing)
     EXPECT_FALSE(dialog.choice);
 }
 
+// Without a mode of 800 x 600 or more the lists stay empty; the dialog says so, and OK, which
+// still does nothing, says it again. With modes on offer there is nothing to say until OK is
+// pressed with no rate selected.
+TEST(ConfigDialogTest, SaysSoWhenNoModeCanBeOffered)
+{
+    const std::u16string noMode = u"No display mode of 800 x 600 or more.";
+    OpenDialog small({{640, 480, 60}, {799, 600, 60}, {800, 599, 75}}, {640, 480, 60});
+    EXPECT_TRUE(small.controls.resolution.items.empty());
+    EXPECT_EQ(small.controls.notice, noMode);
+    EXPECT_EQ(small.Send(DialogCommand::Ok), DialogEnd::None);
+    EXPECT_EQ(small.controls.notice, noMode);
+    EXPECT_FALSE(small.choice);
+
+    OpenDialog none({}, {});
+    EXPECT_EQ(none.controls.notice, noMode);
+
+    OpenDialog unselected(desktopModes, {640, 480, 60});
+    EXPECT_EQ(unselected.controls.notice, u"");
+    EXPECT_EQ(unselected.Send(DialogCommand::Ok), DialogEnd::None);
+    EXPECT_EQ(unselected.controls.notice, u"Choose a resolution and a refresh rate.");
+    unselected.PickResolution(u"1280 x 720");
+    EXPECT_EQ(unselected.controls.notice, u"");
+    EXPECT_EQ(unselected.Send(DialogCommand::Ok), DialogEnd::Ok);
+}
+
 TEST(ConfigDialogTest, OkStoresTheChoiceInSettings)
 {
     struct Case {

@@ -1,6 +1,8 @@
 #include "app/Capture.h"
 #include "app/Configure.h"
 #include "app/ProgramConfig.h"
+#include "app/Usage.h"
+#include "Common/TextCodePage.h"
 #include "core/Settings.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +206,7 @@ TEST(ProgramConfigNames, PrefixesNamesAndNumbers)
 TEST_F(ConfigureTest, WithoutADisplayTheDialogSaysHowToChooseAMode)
 {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);  // no dialog can be shown
-    for (const auto& args : {Args({}), Args({u"--ResX=1024", u"--ConfigWindow"})}) {
+    for (const auto& args : {Args({}), Args({u"--ResX=1024"})}) {
         bool result = true;
         const std::string err = RunCapturingStderr([&] { return Configure(args); }, result);
         EXPECT_FALSE(result);
@@ -212,5 +214,176 @@ TEST_F(ConfigureTest, WithoutADisplayTheDialogSaysHowToChooseAMode)
                   std::string::npos)
             << err;
         EXPECT_NE(settings.displayMask, 7u);
+    }
+}
+
+// Asked for with --ConfigWindow, the dialog says that it needs a display, even when a
+// Config.dat is there to be used instead.
+TEST_F(ConfigureTest, ConfigWindowWithoutADisplaySaysTheDialogNeedsOne)
+{
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    for (const bool withConfigDat : {false, true}) {
+        if (withConfigDat)
+            Write("Config.dat", fullDisplay);
+        settings = Settings{};
+        bool result = true;
+        const std::string err =
+            RunCapturingStderr([&] { return Configure(Args({u"--ResX=1024", u"--ConfigWindow"})); }, result);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(err, "The configuration dialog needs a display, and none is available.\n"
+                       "Leave out --ConfigWindow to use Config.dat, or give --ResX, --ResY and --RefreshRate.\n");
+    }
+}
+
+// The summary line stays; the next names the argument that failed and points at --help.
+TEST_F(ConfigureTest, SyntaxErrorsNameTheArgumentAndPointAtHelp)
+{
+    struct Case {
+        std::vector<std::u16string> args;
+        std::string detail;
+    };
+    const std::string options = "\": zorvex --help lists the options.";
+    const std::string values = "\": zorvex --help lists the options and their values.";
+    const Case cases[] = {
+        {{u"--resx=1024"}, "Cannot use the argument \"--resx=1024" + options},
+        {{u"--ResX=1024", u"stray"}, "Cannot use the argument \"stray" + options},
+        {{u"--ResX"}, "Cannot use the argument \"--ResX" + options},
+        {{u"--NoMusic=1"}, "Cannot use the argument \"--NoMusic=1" + options},
+        {{u""}, "Cannot use the argument \"" + options},
+        {{u"--help=1"}, "Cannot use the argument \"--help=1" + options},
+        {{u"--ResX=abc"}, "Cannot use the value \"abc\" of the argument \"--ResX=abc" + values},
+        {{u"--ResX", u"-5"}, "Cannot use the value \"-5\" of the argument \"--ResX" + values},
+        {{u"--FullScreen", u"--help"}, "Cannot use the value \"--help\" of the argument \"--FullScreen" + values},
+        {{u"/VSync=yes"}, "Cannot use the value \"yes\" of the argument \"/VSync=yes" + values},
+        {{u"--ResX=1e400"}, "Cannot use the value \"1e400\" of the argument \"--ResX=1e400" + values},
+        {{u"--CaptureStart=1e400"}, "Cannot use the value \"1e400\" of the argument \"--CaptureStart=1e400" + values},
+        {{std::u16string(u"--bad\0name", 10)}, "Cannot use the argument \"--bad\\x00name" + options},
+    };
+    for (const Case& c : cases) {
+        settings = Settings{};
+        captureOptions = CaptureOptions{};
+        bool result = true;
+        const std::string err = RunCapturingStderr([&] { return Configure(c.args); }, result);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(err, "Command line parameters syntax error.\n" + c.detail + "\n");
+    }
+}
+
+// A conversion error in Config.dat keeps its chain and adds a line naming the key and its row.
+TEST_F(ConfigureTest, ConfigDatConversionErrorsNameTheKeyAndItsRow)
+{
+    struct Case {
+        std::string replace, with;  // one line of the full file changed
+        std::vector<std::string> inner;  // the lines after "Cannot load configuration", in order
+    };
+    const std::string full = std::string(fullDisplay) + "Log = { Console = false;\n  PerformanceMonitor = 0; };\n"
+                                                        "Music = { Enabled = 1;\n  Volume = 0.5; };\n";
+    const Case cases[] = {
+        {"FullScreen = false", "FullScreen = yes",
+         {"Cannot read the value of \"FullScreen\" in row 3.", "String conversion error: yes"}},
+        {"FullScreen = false", "FullScreen = \"\"",
+         {"Cannot read the value of \"FullScreen\" in row 3.", "String conversion error: "}},
+        {"BackBufferWidth = 1024", "BackBufferWidth = 1024x",
+         {"Cannot read the value of \"BackBufferWidth\" in row 1.", "String conversion error: 1024x"}},
+        {"MultiSampleQuality = 0", "MultiSampleQuality = 0xZZ",
+         {"Cannot read the value of \"MultiSampleQuality\" in row 3.",
+          "Cannot parse TokDoc node \"MultiSampleQuality\" = \"0xZZ\" to unsigned integer."}},
+        {"SwapEffect = D3DSWAPEFFECT_FLIP", "SwapEffect = FLOP",
+         {"Cannot read the value of \"SwapEffect\" in row 3.", "common::Error in SwapEffect"}},
+        {"PerformanceMonitor = 0", "PerformanceMonitor = 2",
+         {"Cannot read the value of \"PerformanceMonitor\" in row 7.", "String conversion error: 2"}},
+        {"Volume = 0.5", "Volume = 1e39",
+         {"Cannot read the value of \"Volume\" in row 9.", "String conversion error: 1e39"}},
+    };
+    for (const Case& c : cases) {
+        std::string text = full;
+        text.replace(text.find(c.replace), c.replace.size(), c.with);
+        Write("Config.dat", text);
+        settings = Settings{};
+        bool result = true;
+        const std::string err = RunCapturingStderr([&] { return Configure({}); }, result);
+        EXPECT_FALSE(result);
+        // Newest first: the configuration line, the key line, then the conversion's own line.
+        std::string expected;
+        for (const std::string& line : c.inner)
+            expected += line + "\n";
+        const size_t keyLine = err.find("\n") + 1;
+        ASSERT_NE(keyLine, 0u) << err;
+        std::string rest = err.substr(keyLine);
+        // Located lines carry "[Module,line] "; the conversion line has no location.
+        std::string plain;
+        for (size_t start = 0; start < rest.size();) {
+            size_t end = rest.find('\n', start);
+            std::string line = rest.substr(start, end - start);
+            if (!line.empty() && line[0] == '[')
+                line = line.substr(line.find("] ") + 2);
+            plain += line + "\n";
+            start = end + 1;
+        }
+        EXPECT_EQ(plain, expected) << text;
+        EXPECT_EQ(err.find("[ProgramConfig,"), 0u) << err;
+    }
+}
+
+// A stray NUL in an ASCII Config.dat is no reason to take it for UTF-16: the tokenizer reports
+// the NUL at its row and column, and the message shows it.
+TEST_F(ConfigureTest, StrayNulInConfigDatIsReportedWhereItStands)
+{
+    std::string text = fullDisplay;
+    text.insert(text.find("MultiSampleQuality"), 1, '\0');
+    Write("Config.dat", text);
+    bool result = true;
+    const std::string err = RunCapturingStderr([&] { return Configure({}); }, result);
+    EXPECT_FALSE(result);
+    EXPECT_NE(err.find("Tokenizer(row=3, col=3, char="), std::string::npos) << err;
+    EXPECT_NE(err.find("Unrecognized character (code=0x0): '\\x00'.\n"), std::string::npos) << err;
+}
+
+// --Config takes a file name as bytes: one that is not UTF-8 opens the very file it names.
+TEST_F(ConfigureTest, ConfigFileNamesAreKeptByteExact)
+{
+    for (const std::string name : {"conf\xFF.dat", "\xC3(\xE9\xED\xA0\x80.dat", "caf\xC3\xA9.dat"}) {
+        Write(name, fullDisplay);
+        settings = Settings{};
+        bool result = false;
+        const std::u16string argument = common::FileNameToUtf16("--Config=" + name);
+        const std::string err = RunCapturingStderr([&] { return Configure({argument}); }, result);
+        EXPECT_TRUE(result) << err;
+        EXPECT_EQ(settings.presentParameters.BackBufferWidth, 1024u);
+        EXPECT_EQ(common::FileNameToBytes(common::FileNameToUtf16(name)), name);
+    }
+}
+
+// --help, -h and --version count only as options of their own, not as another option's value.
+TEST(InformationOptions, OnlyAsOptionsOfTheirOwn)
+{
+    struct Case {
+        std::vector<std::u16string> args;
+        const char* printed;  // the start of stdout; null: nothing printed
+    };
+    const Case cases[] = {
+        {{u"--help"}, "Usage: zorvex"},
+        {{u"-h"}, "Usage: zorvex"},
+        {{u"--version"}, "ZORVEX "},
+        {{u"--ResX=800", u"--NoMusic", u"--help"}, "Usage: zorvex"},
+        {{u"stray", u"--version"}, "ZORVEX "},
+        {{u"--Config", u"--help"}, nullptr},
+        {{u"--ResX", u"-h"}, nullptr},
+        {{u"--Capture", u"--version"}, nullptr},
+        {{u"--Config=--help"}, nullptr},
+        {{u"--help=1"}, nullptr},
+        {{u"--ResX=800"}, nullptr},
+        {{}, nullptr},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        const bool printed = PrintInformationOption(c.args);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed, c.printed != nullptr);
+        if (c.printed) {
+            EXPECT_EQ(out.rfind(c.printed, 0), 0u) << out;
+        } else {
+            EXPECT_EQ(out, "");
+        }
     }
 }

@@ -30,7 +30,7 @@ struct Stage {
     Stage(uint32_t width, uint32_t height, bool hidden = true)
     {
         platform::InitVideo(true);
-        platform::WindowDesc desc{"bench", "Bench", width, height, false, 0, hidden};
+        platform::WindowDesc desc{"bench", width, height, false, 0, hidden};
         window = platform::CreateMainWindow(desc);
         if (window)
             device = platform::CreateDevice(*window);

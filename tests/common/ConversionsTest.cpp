@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <clocale>
 
 namespace {
@@ -84,6 +86,25 @@ TEST(Conversions, StrToFloatAcceptsOnlyTheDecimalForm)
     for (const std::u16string& text : bad) {
         double out = -1;
         EXPECT_EQ(StrToFloat(text, out), -1) << std::string(text.begin(), text.end());
+    }
+}
+
+// A number beyond the double range is an error (-2), not infinity; one below the smallest
+// double rounds toward zero, which is still the number written.
+TEST(Conversions, StrToFloatRefusesNumbersBeyondTheDoubleRange)
+{
+    const std::pair<std::u16string, int> cases[] = {
+        {u"1e400", -2}, {u"-1e400", -2}, {u"1.8e308", -2}, {u"1D999", -2},
+        {u"1e308", 0}, {u"1.7976931348623157e308", 0}, {u"1e-400", 0}, {u"-4.9e-324", 0},
+    };
+    for (const auto& [text, result] : cases) {
+        double out = 123.0;
+        EXPECT_EQ(StrToFloat(text, out), result) << std::string(text.begin(), text.end());
+        if (result != 0) {
+            EXPECT_EQ(out, 123.0) << "a refused text leaves the output";
+        } else {
+            EXPECT_TRUE(std::isfinite(out));
+        }
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include "TestFiles.h"
 
+#include "Common/Conversions.h"
+
+#include <thread>
+
 #include <unistd.h>
 
 namespace {
@@ -113,17 +117,23 @@ TEST(LoadUnicodeFromFile, DecodesEachAcceptedEncoding)
 
 TEST(LoadUnicodeFromFile, RefusalsCarryTheWholeChain)
 {
+    const std::u16string save = u" Save the text as UTF-8 or UTF-16 LE.";
     struct Case {
         const char* name;
         std::string bytes;
         std::vector<std::u16string> inner;  // before the stream and file lines
     };
     const Case cases[] = {
-        {"utf32le.dat", std::string("\xFF\xFE\0\0", 4), {u"Files: LoadUnicodeFromStream: UTF-32 LE encoding not supported."}},
-        {"utf32be.dat", std::string("\0\0\xFE\xFF", 4), {u"Files: LoadUnicodeFromStream: UTF-32 BE encoding not supported."}},
-        {"utf16be.dat", "\xFE\xFF" + Utf16Be(u"A = 1"), {u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported."}},
-        {"utf16be_nobom.dat", Utf16Be(u"A = 1"), {u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported."}},
-        {"odd.dat", "\xFF\xFE" "AB" "C", {u"Stream: End of data inside an Unicode character."}},
+        {"utf32le.dat", std::string("\xFF\xFE\0\0", 4), {u"Files: LoadUnicodeFromStream: UTF-32 LE encoding not supported.",
+            u"Files: Bytes 0 to 3 are FF FE 00 00, the UTF-32 LE byte-order mark." + save}},
+        {"utf32be.dat", std::string("\0\0\xFE\xFF", 4), {u"Files: LoadUnicodeFromStream: UTF-32 BE encoding not supported.",
+            u"Files: Bytes 0 to 3 are 00 00 FE FF, the UTF-32 BE byte-order mark." + save}},
+        {"utf16be.dat", "\xFE\xFF" + Utf16Be(u"A = 1"), {u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
+            u"Files: Bytes 0 and 1 are FE FF, the UTF-16 BE byte-order mark." + save}},
+        {"utf16be_nobom.dat", Utf16Be(u"A = 1"), {u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
+            u"Files: Byte 0 is zero and byte 1 is not, as in UTF-16 BE text, and there is no byte-order mark." + save}},
+        {"odd.dat", "\xFF\xFE" "AB" "C", {u"Stream: End of data inside an Unicode character.",
+            u"Files: Byte 4, the last, is half a UTF-16 LE character: the text has an odd number of bytes."}},
         {"empty.dat", "", {u"Stream: Cannot change capacity of VectorStream stream (size: 0, desired capacity: 0)."}},
     };
     for (const Case& c : cases) {
@@ -138,6 +148,98 @@ TEST(LoadUnicodeFromFile, RefusalsCarryTheWholeChain)
             expected.push_back(u"Files: Cannot load Unicode characters from file: " + path);
             EXPECT_EQ(Lines(e), expected) << c.name;
         }
+    }
+}
+
+// The guess holds for ASCII with one stray NUL (UTF-8, so the NUL reaches the tokenizer, which
+// names its row and column) and for UTF-16 LE without a mark made only of East Asian characters,
+// whose bytes hold no zero at all. BE text of that kind is refused with the reason.
+TEST(DetectEncoding, StrayNulAndEastAsianUtf16WithoutAMark)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TextEncoding encoding;
+    };
+    const std::string config = "Display = { BackBufferWidth = 1024; };\n";
+    const Case cases[] = {
+        {"stray NUL at an even offset", config.substr(0, 10) + std::string(1, '\0') + config.substr(11), TextEncoding::Ansi},
+        {"stray NUL at an odd offset", config.substr(0, 11) + std::string(1, '\0') + config.substr(12), TextEncoding::Ansi},
+        {"stray NUL first", std::string(1, '\0') + config.substr(1), TextEncoding::Ansi},
+        {"stray NUL last", config.substr(0, config.size() - 1) + std::string(1, '\0'), TextEncoding::Ansi},
+        {"two NULs in UTF-8", std::string("A = \"\xC3\xA9\0\";\0B = 1", 16), TextEncoding::Ansi},
+        {"Chinese UTF-16 LE", Utf16Le(u"\u4E2D\u6587\u914D\u7F6E\u6587\u4EF6"), TextEncoding::Utf16Le},
+        {"Japanese UTF-16 LE", Utf16Le(u"\u8A2D\u5B9A\u3067\u3059\u3002"), TextEncoding::Utf16Le},
+        {"Korean UTF-16 LE", Utf16Le(u"\uC124\uC815\uD30C\uC77C"), TextEncoding::Utf16Le},
+        {"Chinese UTF-16 BE", Utf16Be(u"\u4E2D\u6587\u914D\u7F6E\u6587\u4EF6"), TextEncoding::Utf16Be},
+        {"Chinese UTF-8", "\xE4\xB8\xAD\xE6\x96\x87", TextEncoding::Ansi},
+        {"Latin-1 whose byte pairs all read as East Asian", "{a ps\x80" "as \xC3" "Fx\xC3" "D;x", TextEncoding::Ansi},
+        {"two East Asian characters only", Utf16Le(u"\u4E2D\u6587"), TextEncoding::Ansi},
+        {"Cyrillic UTF-16 LE with one space", Utf16Le(u"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440"),
+         TextEncoding::Utf16Le},
+    };
+    for (const Case& c : cases) {
+        uint32_t bom = 99;
+        EXPECT_EQ(Detect(c.bytes, bom), c.encoding) << c.what;
+        EXPECT_EQ(bom, 0u) << c.what;
+    }
+    std::u16string text;
+    common::LoadUnicodeFromFile(testfiles::Write("cjk.dat", Utf16Le(u"\u4E2D\u6587\u5B57\u7B26")), text);
+    EXPECT_EQ(text, u"\u4E2D\u6587\u5B57\u7B26");
+    common::LoadUnicodeFromFile(testfiles::Write("nul.dat", std::string("A\0B = 1", 6)), text);
+    EXPECT_EQ(text, std::u16string(u"A\0B = 1", 6));
+    try {
+        common::LoadUnicodeFromFile(testfiles::Write("cjk_be.dat", Utf16Be(u"\u4E2D\u6587\u5B57\u7B26")), text);
+        ADD_FAILURE() << "UTF-16 BE loaded";
+    } catch (const common::Error& e) {
+        ASSERT_GE(e.messages.size(), 2u);
+        EXPECT_EQ(Lines(e)[1], u"Files: There is no byte-order mark, and from byte 0 on every pair of bytes reads as "
+                               u"a UTF-16 BE character. Save the text as UTF-8 or UTF-16 LE.");
+    }
+}
+
+// A pipe or device has no size: it is read to its end. An empty one fails like an empty file.
+TEST(LoadUnicodeFromFile, ReadsAPipeToItsEnd)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string text;  // empty: refused
+    };
+    const Case cases[] = {
+        {"config", "Display = { BackBufferWidth = 1024; };", u"Display = { BackBufferWidth = 1024; };"},
+        {"UTF-16 LE with mark", "\xFF\xFE" + Utf16Le(u"A = 1"), u"A = 1"},
+        {"longer than one read", std::string(20000, 'x'), std::u16string(20000, u'x')},
+        {"empty", "", u""},
+    };
+    for (const Case& c : cases) {
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        // The writer runs beside the reader: the pipe holds less than the longest case.
+        std::thread writer([&] {
+            size_t done = 0;
+            while (done < c.bytes.size()) {
+                const ssize_t n = write(ends[1], c.bytes.data() + done, c.bytes.size() - done);
+                if (n <= 0)
+                    break;
+                done += size_t(n);
+            }
+            close(ends[1]);
+        });
+        const std::u16string path = u"/dev/fd/" + common::UintToStr(static_cast<uint32_t>(ends[0]));
+        std::u16string text;
+        try {
+            common::LoadUnicodeFromFile(path, text);
+            EXPECT_EQ(text, c.text) << c.what;
+        } catch (const common::Error& e) {
+            EXPECT_TRUE(c.text.empty()) << c.what;
+            ASSERT_FALSE(e.messages.empty());
+            EXPECT_EQ(Lines(e)[0],
+                      u"Stream: Cannot change capacity of VectorStream stream (size: 0, desired capacity: 0).")
+                << c.what;
+        }
+        writer.join();
+        close(ends[0]);
     }
 }
 

@@ -128,6 +128,32 @@ TEST(VectorStream, OverwritesInPlaceAndZeroesAGapBeforeAWrite)
               u"Cannot read (2) 2 bytes from VectorStream stream - position out of range (pos: 9, size: 10)");
 }
 
+// The position is a signed 32-bit value: a write that would carry it past 0x7FFFFFFF is
+// refused like the other range errors, and the stream is left as it was.
+TEST(VectorStream, RefusesAWriteThatWouldCarryThePositionPastTheSignedRange)
+{
+    struct Case {
+        int32_t pos;
+        uint32_t n;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {0x7FFFFFFF, 1, u"Cannot write 1 bytes to VectorStream stream - position out of range (pos: 2147483647, size: 3)"},
+        {0x7FFFFFF0, 0x20, u"Cannot write 32 bytes to VectorStream stream - position out of range (pos: 2147483632, size: 3)"},
+        {3, 0xFFFFFFFFu, u"Cannot write 4294967295 bytes to VectorStream stream - position out of range (pos: 3, size: 3)"},
+    };
+    for (const Case& c : cases) {
+        VectorStream s;
+        s.Write("abc", 3);
+        s.SetPos(c.pos);
+        uint8_t b = 0;
+        EXPECT_EQ(ErrorText([&] { s.Write(&b, c.n); }), c.message);
+        EXPECT_EQ(s.GetPos(), c.pos);
+        EXPECT_EQ(s.GetSize(), 3u);
+        EXPECT_EQ(std::memcmp(s.GetData(), "abc", 3), 0);
+    }
+}
+
 TEST(VectorStream, SetSizeShrinksOnlyBelowHalfTheCapacity)
 {
     struct Case {

@@ -3,6 +3,7 @@
 
 #include "TestFiles.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -182,6 +183,30 @@ TEST(TokDoc, AccessorsConvertOrExplain)
     EXPECT_EQ(Thrown([&] { common::ValueToFloat(*root.FindChild(u"Vbad"), f, true); }),
               Lines{u"String conversion error: 1,5"});
     EXPECT_EQ(Thrown([&] { common::TextToBool(u"", b); }), Lines{u"String conversion error: "});
+}
+
+// A value is narrowed to float: one the float cannot hold (1e39) is a conversion error rather
+// than infinity, while the largest float and values that round to it still convert.
+TEST(TokDoc, ValueToFloatRefusesValuesBeyondTheFloatRange)
+{
+    const std::pair<std::u16string, bool> cases[] = {
+        {u"1e39", false}, {u"-1e39", false}, {u"3.5e38", false}, {u"1e400", false},
+        {u"3.4028235e38", true}, {u"-3.4028235e38", true}, {u"1e-50", true}, {u"0.5", true},
+    };
+    for (const auto& [value, converts] : cases) {
+        TokDoc root;
+        common::ParseText(root, u"Volume = " + value);
+        const TokDoc& node = *root.FindChild(u"Volume");
+        float f = 7.0f;
+        EXPECT_EQ(common::ValueToFloat(node, f, false), converts) << Narrow(value);
+        if (converts) {
+            EXPECT_TRUE(std::isfinite(f)) << Narrow(value);
+        } else {
+            EXPECT_EQ(f, 7.0f) << Narrow(value);
+            EXPECT_EQ(Thrown([&] { common::ValueToFloat(node, f, true); }),
+                      std::vector<std::u16string>{u"String conversion error: " + value});
+        }
+    }
 }
 
 TEST(TokDoc, LoadFromFileReadsConfigFiles)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -72,6 +73,22 @@ TEST(HsvToRgb, WrapsHueAndHandlesGrey)
         EXPECT_EQ(r, 0.6f);
         EXPECT_EQ(g, 0.6f);
         EXPECT_EQ(b, 0.6f);
+    }
+}
+
+// A hue a hair below a whole number wraps to a value that rounds to 1.0f; it is red, not the
+// last sector's magenta. The Circle's hue drifts through 0, so these come up on screen.
+TEST(HsvToRgb, HueJustBelowAWholeNumberIsRed)
+{
+    for (float h : {-1e-9f, -1e-8f, -std::numeric_limits<float>::denorm_min(), 0.9999999999f, 2.0f - 1e-9f}) {
+        float r, g, b;
+        HsvToRgb(h, 1.0f, 1.0f, r, g, b);
+        EXPECT_EQ(r, 1.0f) << h;
+        EXPECT_EQ(g, 0.0f) << h;
+        EXPECT_EQ(b, 0.0f) << h;
+        const ColourValue c = HsvToRgb(h, 0.5f, 0.8f);
+        EXPECT_EQ(c.r, 0.8f) << h;
+        EXPECT_EQ(c.b, 0.4f) << h;
     }
 }
 

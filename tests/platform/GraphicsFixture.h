@@ -88,7 +88,6 @@ protected:
             return;
         platform::WindowDesc desc;
         desc.caption = "platform test";
-        desc.className = "PlatformTest";
         desc.width = Width;
         desc.height = Height;
         desc.hidden = true;

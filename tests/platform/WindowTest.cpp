@@ -8,6 +8,8 @@
 
 #include "platform/Window.h"
 
+#include <SDL.h>
+
 namespace {
 
 TEST(Window, MessageBoxTextGoesToStderrWithPlainNewlines)
@@ -31,7 +33,7 @@ TEST(Window, EmptySizeIsRefusedWithAMessage)
 
 TEST(Window, CloseRequestArrivesAsAnEvent)
 {
-    platform::WindowDesc desc{"events", "Events", 32, 32, false, 0, true};
+    platform::WindowDesc desc{"events", 32, 32, false, 0, true};
     auto window = platform::CreateMainWindow(desc);
     if (!window)
         GTEST_SKIP() << "no window can be made here";
@@ -75,6 +77,63 @@ TEST(Window, WritePngKeepsPixelsAndRefusesBadInput)
 
     EXPECT_FALSE(platform::WritePng(path, 4, 4, rgb)) << "too few pixels";
     EXPECT_FALSE(platform::WritePng("/nonexistent-folder/x.png", 2, 2, rgb));
+}
+
+// A message reaches stderr whole: a NUL no longer ends it, and control characters show as
+// \xHH (a tokenizer error about a NUL keeps its closing quote).
+TEST(Window, MessageTextKeepsItsLengthAndShowsControlCharacters)
+{
+    ASSERT_TRUE(platform::InitVideo(true));
+    const std::pair<std::u16string, std::string> cases[] = {
+        {std::u16string(u"Unrecognized character (code=0x0): '\0'.", 40), "Unrecognized character (code=0x0): '\\x00'."},
+        {u"first\r\nsecond\nthird", "first\nsecond\nthird"},
+        {u"tab\there, bell\a, escape\x1B[31m, delete\x7F", "tab\\x09here, bell\\x07, escape\\x1B[31m, delete\\x7F"},
+        {u"lone CR\rhere", "lone CR\\x0Dhere"},
+        {u"C1 \u0085 and \u00e9 \u20AC", "C1 \\x85 and \xC3\xA9 \xE2\x82\xAC"},
+    };
+    for (const auto& [text, shown] : cases) {
+        testing::internal::CaptureStderr();
+        platform::ShowMessageBox(u"ZORVEX", text, true);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), shown + "\n");
+    }
+}
+
+// Z and X go by the key's label: the key labelled Z on an AZERTY keyboard sits where QWERTY has
+// W, and its events carry the scancode of W with the key code of z.
+TEST(Window, KeyEventsFollowTheLabelNotThePosition)
+{
+    platform::WindowDesc desc{"keys", 32, 32, false, 0, true};
+    auto window = platform::CreateMainWindow(desc);
+    if (!window)
+        GTEST_SKIP() << "no window can be made here";
+    struct Case {
+        SDL_Scancode position;
+        SDL_Keycode label;
+        platform::Key key;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_W, SDLK_z, platform::Key::Z},      // AZERTY Z
+        {SDL_SCANCODE_Z, SDLK_w, platform::Key::Other},  // AZERTY W
+        {SDL_SCANCODE_Y, SDLK_z, platform::Key::Z},      // QWERTZ Z
+        {SDL_SCANCODE_X, SDLK_x, platform::Key::X},
+        {SDL_SCANCODE_B, SDLK_x, platform::Key::X},      // Dvorak X
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, platform::Key::Escape},
+    };
+    platform::Event event;
+    while (window->PollEvent(event)) {
+    }
+    for (const Case& c : cases) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.scancode = c.position;
+        e.key.keysym.sym = c.label;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        ASSERT_TRUE(window->PollEvent(event));
+        EXPECT_EQ(event.type, platform::Event::Type::KeyDown);
+        EXPECT_EQ(event.key, c.key) << SDL_GetScancodeName(c.position);
+    }
+    EXPECT_FALSE(platform::IsKeyDown(platform::Key::Z));
+    EXPECT_FALSE(platform::IsKeyDown(platform::Key::Other));
 }
 
 }  // namespace
