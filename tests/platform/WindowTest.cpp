@@ -83,9 +83,10 @@ TEST(Window, WritePngKeepsPixelsAndRefusesBadInput)
 // \xHH (a tokenizer error about a NUL keeps its closing quote).
 TEST(Window, MessageTextKeepsItsLengthAndShowsControlCharacters)
 {
+    using namespace std::string_literals;
     ASSERT_TRUE(platform::InitVideo(true));
     const std::pair<std::u16string, std::string> cases[] = {
-        {std::u16string(u"Unrecognized character (code=0x0): '\0'.", 40), "Unrecognized character (code=0x0): '\\x00'."},
+        {u"Unrecognized character (code=0x0): '\0'."s, "Unrecognized character (code=0x0): '\\x00'."},
         {u"first\r\nsecond\nthird", "first\nsecond\nthird"},
         {u"tab\there, bell\a, escape\x1B[31m, delete\x7F", "tab\\x09here, bell\\x07, escape\\x1B[31m, delete\\x7F"},
         {u"lone CR\rhere", "lone CR\\x0Dhere"},
@@ -128,8 +129,11 @@ TEST(Window, KeyEventsFollowTheLabelNotThePosition)
         e.key.keysym.scancode = c.position;
         e.key.keysym.sym = c.label;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
-        ASSERT_TRUE(window->PollEvent(event));
-        EXPECT_EQ(event.type, platform::Event::Type::KeyDown);
+        // SDL ends each round of polling once with "nothing pending"; the event follows.
+        bool arrived = false;
+        for (int poll = 0; poll < 3 && !arrived; ++poll)
+            arrived = window->PollEvent(event) && event.type == platform::Event::Type::KeyDown;
+        ASSERT_TRUE(arrived) << SDL_GetScancodeName(c.position);
         EXPECT_EQ(event.key, c.key) << SDL_GetScancodeName(c.position);
     }
     EXPECT_FALSE(platform::IsKeyDown(platform::Key::Z));
