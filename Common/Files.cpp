@@ -147,35 +147,14 @@ namespace {
 bool IsCleanUtf8(const uint8_t* bytes, uint32_t size)
 {
     uint32_t zeroBytes = 0;
-    uint32_t i = 0;
-    while (i < size) {
-        const uint8_t lead = bytes[i];
-        if (lead < 0x80) {
-            if (lead == 0)
-                ++zeroBytes;
-            else if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\v' && lead != '\f' && lead != '\r')
-                return false;
-            ++i;
-            continue;
-        }
-        uint32_t extra;
-        char32_t c, min;
-        if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; min = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; min = 0x10000; }
-        else return false;
-        if (size - i - 1 < extra)
+    for (uint32_t i = 0; i < size; ++i) {
+        const uint8_t b = bytes[i];
+        if (b == 0)
+            ++zeroBytes;
+        else if (b < 0x20 && b != '\t' && b != '\n' && b != '\v' && b != '\f' && b != '\r')
             return false;
-        for (uint32_t k = 1; k <= extra; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += extra + 1;
     }
-    return zeroBytes * 4 < size;
+    return zeroBytes * 4 < size && IsUtf8(std::string_view(reinterpret_cast<const char*>(bytes), size));
 }
 
 // Characters of text written without any Latin letter: CJK ideographs and symbols, kana,

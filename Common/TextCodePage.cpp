@@ -82,6 +82,13 @@ std::u16string Utf8ToUtf16(std::string_view in)
     return DecodeUtf8(in, [](std::u16string& out, std::string_view) { out.push_back(0xFFFD); });
 }
 
+bool IsUtf8(std::string_view bytes)
+{
+    bool wellFormed = true;
+    DecodeUtf8(bytes, [&](std::u16string&, std::string_view) { wellFormed = false; });
+    return wellFormed;
+}
+
 std::u16string FileNameToUtf16(std::string_view bytes)
 {
     return DecodeUtf8(bytes, [](std::u16string& out, std::string_view broken) {
