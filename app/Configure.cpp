@@ -3,6 +3,7 @@
 #include "app/Capture.h"
 #include "app/ConfigDialog.h"
 #include "app/ProgramConfig.h"
+#include "core/DemoClock.h"
 #include "core/Settings.h"
 #include "Common/CmdLineParser.h"
 #include "Common/Conversions.h"
@@ -11,6 +12,7 @@
 #include "Common/TextCodePage.h"
 #include "platform/Window.h"
 
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -112,6 +114,25 @@ void ShowValueError(const common::CmdLineParser& parser)
                         .Arg(std::u16string_view(parser.CurrentArgument())).Str());
 }
 
+// A range that holds no frame of the show would run the whole show and write nothing.
+bool CaptureRangeHoldsAFrame()
+{
+    const int64_t first = FirstCaptureFrame(captureOptions);
+    const int64_t end = EndCaptureFrame(captureOptions);
+    if (first < int64_t(captureOptions.rate) * ShowSeconds && (end < 0 || first < end))
+        return true;
+    char range[64];
+    if (captureOptions.end < 0.0)
+        std::snprintf(range, sizeof range, "%g s to the end", captureOptions.start);
+    else
+        std::snprintf(range, sizeof range, "%g s to %g s", captureOptions.start, captureOptions.end);
+    platform::ShowMessageBox(u"ZORVEX", u"The capture range " + common::Utf8ToUtf16(range) +
+                                            u" holds no frame: the show runs from 0 s to " +
+                                            common::Utf8ToUtf16(std::to_string(ShowSeconds)) + u" s.",
+                             true);
+    return false;
+}
+
 }  // namespace
 
 void AddProgramOptions(common::CmdLineParser& parser)
@@ -138,7 +159,7 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
     for (;;) {
         switch (parser.Next()) {
         case common::ParseResult::Finished:
-            return true;
+            return CaptureRangeHoldsAFrame();
         case common::ParseResult::Option: {
             bool stop = false;
             if (!ApplyOption(s, parser.optionId, parser.value, stop)) {

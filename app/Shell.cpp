@@ -63,7 +63,7 @@ void CaptureFrame()
         return;  // the output already failed; the close request is on its way
     const PresentParameters& p = settings.presentParameters;
     if (!captureOpened) {
-        const int64_t last = end >= 0 ? end : int64_t(captureOptions.rate) * 128;
+        const int64_t last = end >= 0 ? end : int64_t(captureOptions.rate) * ShowSeconds;
         captureOpened = true;
         if (!OpenCaptureOutput(captureOptions, p.BackBufferWidth, p.BackBufferHeight, last - index)) {
             exitResult = -1;

@@ -10,7 +10,7 @@ void InitBeatClock()
         static_cast<int64_t>(static_cast<long double>(demoClock.frequency) * static_cast<long double>(BeatSeconds));
     demoClock.injectInterval = demoClock.ticksPerBeat;
     demoClock.phraseLength = 16 * demoClock.ticksPerBeat;
-    demoClock.demoLength = demoClock.frequency * 128000 / 1000;
+    demoClock.demoLength = demoClock.frequency * ShowSeconds;
 }
 
 double DemoSeconds()

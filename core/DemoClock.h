@@ -20,6 +20,7 @@ struct DemoClock {
 
 extern DemoClock demoClock;
 
+constexpr int ShowSeconds = 128;           // the timeline ends the show here
 constexpr float BeatSeconds = 0.44117647f;     // 60 / 136
 constexpr float BeatsPerSecond = 2.2666667f;   // 136 / 60
 

@@ -202,6 +202,15 @@ void ShowMessageBox(const std::u16string& caption, const std::u16string& text, b
                                  common::Utf16ToVisibleUtf8(caption).c_str(), body.c_str(), nullptr);
 }
 
+std::vector<DisplayMode> UsableDisplayModes(const std::vector<DisplayMode>& modes)
+{
+    std::vector<DisplayMode> usable;
+    for (const DisplayMode& mode : modes)
+        if ((mode.bitsPerPixel == 32 || mode.bitsPerPixel == 24) && mode.width > 0 && mode.height > 0)
+            usable.push_back(mode);
+    return usable;
+}
+
 std::vector<DisplayMode> ListDisplayModes()
 {
     std::vector<DisplayMode> modes;
@@ -210,14 +219,11 @@ std::vector<DisplayMode> ListDisplayModes()
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) != 0)
-            continue;
-        const uint32_t bits = SDL_BITSPERPIXEL(mode.format);
-        if (bits != 32 && bits != 24)
-            continue;
-        modes.push_back({uint32_t(mode.w), uint32_t(mode.h), uint32_t(std::max(mode.refresh_rate, 0)), bits});
+        if (SDL_GetDisplayMode(0, i, &mode) == 0)
+            modes.push_back({uint32_t(std::max(mode.w, 0)), uint32_t(std::max(mode.h, 0)),
+                             uint32_t(std::max(mode.refresh_rate, 0)), uint32_t(SDL_BITSPERPIXEL(mode.format))});
     }
-    return modes;
+    return UsableDisplayModes(modes);
 }
 
 DisplayMode DesktopDisplayMode()

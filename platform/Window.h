@@ -66,7 +66,9 @@ struct DisplayMode {
     uint32_t width = 0, height = 0, refreshRate = 0;  // 0 = unknown rate
     uint32_t bitsPerPixel = 32;
 };
-std::vector<DisplayMode> ListDisplayModes();  // default display
+std::vector<DisplayMode> ListDisplayModes();  // default display, usable modes only
+// The modes a back buffer can take: 24 or 32 bits per pixel and a size.
+std::vector<DisplayMode> UsableDisplayModes(const std::vector<DisplayMode>& modes);
 DisplayMode DesktopDisplayMode();
 
 // PNG of RGB8 rows, top row first; false when it cannot be written.

@@ -15,9 +15,9 @@ if(EXISTS ${PREFIX}/bin/Data)
 endif()
 file(MAKE_DIRECTORY ${PREFIX}/elsewhere)
 execute_process(COMMAND ${PREFIX}/bin/zorvex --ResX=160 --ResY=90 --Capture=${PREFIX}/frames
-                        --CaptureStart=20 --CaptureEnd=20.05
+                        --CaptureRate=20 --CaptureStart=20 --CaptureEnd=20.05
                 WORKING_DIRECTORY ${PREFIX}/elsewhere RESULT_VARIABLE rc ERROR_VARIABLE log)
-if(NOT rc EQUAL 0 OR NOT EXISTS ${PREFIX}/frames/frame_001200.png)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${PREFIX}/frames/frame_000400.png)
   message(FATAL_ERROR "the installed program did not play (${rc}):\n${log}")
 endif()
 if(log MATCHES "Warning|Cannot|cannot")

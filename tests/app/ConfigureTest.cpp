@@ -115,7 +115,6 @@ TEST_F(ConfigureTest, CommandLineErrorsShowTheSyntaxBox)
     const std::vector<std::vector<std::u16string>> cases = {
         {u"--resx=1024"}, {u"--ResX=abc"},  {u"--ResX=-5"},       {u"--FullScreen=yes"},
         {u"--NoMusic=1"}, {u"stray"},        {u"--ResX"},          {u""},
-        {u"--CaptureRate=0"}, {u"--CaptureStart=-1"},
     };
     for (const auto& args : cases) {
         settings = Settings{};
@@ -124,6 +123,73 @@ TEST_F(ConfigureTest, CommandLineErrorsShowTheSyntaxBox)
         EXPECT_FALSE(result);
         EXPECT_NE(err.find("Command line parameters syntax error."), std::string::npos) << err;
     }
+}
+
+// The capture options take part in the same syntax checks, and a range that holds no frame of
+// the 128-second show is refused before anything runs, with a message that names the range.
+TEST_F(ConfigureTest, CaptureOptionsAndTheirRange)
+{
+    struct Case {
+        std::vector<std::u16string> args;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{u"--Capture=out", u"--CaptureStart=2", u"--CaptureEnd=1"}, "The capture range 2 s to 1 s holds no frame"},
+        {{u"--Capture=out", u"--CaptureStart=200"}, "The capture range 200 s to the end holds no frame"},
+        {{u"--Capture=out", u"--CaptureStart=128"}, "The capture range 128 s to the end holds no frame"},
+        {{u"--Capture=out", u"--CaptureStart=5", u"--CaptureEnd=5"}, "The capture range 5 s to 5 s holds no frame"},
+        // Both ends fall between the same two frames at 10 per second.
+        {{u"--Capture=out", u"--CaptureRate=10", u"--CaptureStart=1.01", u"--CaptureEnd=1.05"},
+         "The capture range 1.01 s to 1.05 s holds no frame"},
+        {{u"--CaptureRate=0"}, "Command line parameters syntax error."},
+        {{u"--Capture=out", u"--CaptureRate=1001"}, "Command line parameters syntax error."},
+        {{u"--CaptureStart=-1"}, "Command line parameters syntax error."},
+        {{u"--Capture=out", u"--CaptureEnd=soon"}, "Command line parameters syntax error."},
+        {{u"--Capture="}, "Command line parameters syntax error."},
+        {{u"--Capture=out", u"--CaptureStart=127.99"}, ""},
+        {{u"--Capture=out", u"--CaptureStart=5", u"--CaptureEnd=5.01"}, ""},
+        {{u"--Capture=out", u"--CaptureEnd=200"}, ""},
+        {{u"--Capture=out", u"--CaptureEnd=1", u"--CaptureStart=0"}, ""},
+    };
+    for (const Case& c : cases) {
+        settings = Settings{};
+        captureOptions = CaptureOptions{};
+        std::vector<std::u16string> args = c.args;
+        args.insert(args.end(), {u"--ResX=32", u"--ResY=32", u"--RefreshRate=60"});
+        bool result = false;
+        const std::string err = RunCapturingStderr([&] { return Configure(args); }, result);
+        const std::string what = std::string(c.message);
+        SCOPED_TRACE(what.empty() ? "accepted" : what);
+        if (what.empty()) {
+            EXPECT_TRUE(result) << err;
+            EXPECT_EQ(err, "");
+            continue;
+        }
+        EXPECT_FALSE(result);
+        EXPECT_NE(err.find(what), std::string::npos) << err;
+        if (what.rfind("The capture range", 0) == 0) {
+            EXPECT_NE(err.find("the show runs from 0 s to 128 s."), std::string::npos) << err;
+        }
+    }
+}
+
+// --Config naming a file that is not there ends configuration with every line of the loader's
+// message: the application's line first, then the file's, then the system's reason.
+TEST_F(ConfigureTest, MissingConfigFileShowsTheWholeMessage)
+{
+    bool result = true;
+    const std::string err = RunCapturingStderr([&] { return Configure(Args({u"--Config=missing.dat"})); }, result);
+    EXPECT_FALSE(result);
+    const size_t application = err.find("Cannot load configuration from \"missing.dat\"");
+    const size_t file = err.find("Cannot open file: missing.dat");
+    const size_t reason = err.find("No such file or directory");
+    ASSERT_NE(application, std::string::npos) << err;
+    ASSERT_NE(file, std::string::npos) << err;
+    ASSERT_NE(reason, std::string::npos) << err;
+    EXPECT_LT(application, file) << err;
+    EXPECT_LT(file, reason) << err;
+    EXPECT_EQ(err.find("Command line parameters syntax error."), std::string::npos) << err;
+    EXPECT_NE(settings.displayMask, 7u);
 }
 
 TEST_F(ConfigureTest, BrokenConfigFilesShowTheirWholeChainNewestFirst)
@@ -146,7 +212,8 @@ TEST_F(ConfigureTest, BrokenConfigFilesShowTheirWholeChainNewestFirst)
          "BackBufferCount = 1; MultiSampleType = 0; };",
          "TokDoc subnode \"MultiSampleQuality\" not found"},
         {std::string(fullDisplay) + "Music = { Volume = loud };", "String conversion error: loud"},
-        {"\x01\x02\xff\xfe\x00garbage", ""},
+        // Written with its length: the NUL inside would end a C string after four bytes.
+        {std::string("\x01\x02\xff\xfe\x00garbage", 12), ""},
     };
     for (const Case& c : cases) {
         settings = Settings{};

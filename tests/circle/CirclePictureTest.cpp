@@ -4,11 +4,13 @@
 
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
-#include "core/HsvToRgb.h"
 #include "CircleTestSupport.h"
+#include "tests/MemoryTexture.h"
 
 using namespace Circle;
 using CircleTest::MakeArc;
@@ -17,35 +19,11 @@ namespace {
 
 constexpr uint32_t Unwritten = 0xFFFFFFFFu;  // painted texels always have alpha 0
 
-// A picture in memory with a padded pitch, as a driver may hand out.
-struct Picture {
-    static constexpr int pitchTexels = PictureSize + 16;
-    std::vector<uint32_t> texels = std::vector<uint32_t>(pitchTexels * PictureSize, Unwritten);
-
-    gfx::LockedRect Rect() { return {pitchTexels * 4, texels.data()}; }
-    uint32_t At(uint32_t x, uint32_t y) const { return texels[y * pitchTexels + x]; }
-};
-
-class MemoryTexture : public gfx::Texture {
-public:
-    Picture picture;
-    bool lockable = true;
-    int locks = 0, unlocks = 0;
-    uint32_t lockFlags = 0;
-
-    bool LockRect(uint32_t, gfx::LockedRect& locked, uint32_t flags) override
-    {
-        if (!lockable)
-            return false;
-        ++locks;
-        lockFlags = flags;
-        locked = picture.Rect();
-        return true;
-    }
-    void UnlockRect(uint32_t) override { ++unlocks; }
-    gfx::SurfaceDesc GetLevelDesc(uint32_t) const override { return {gfx::Format::A8R8G8B8, PictureSize, PictureSize}; }
-    gfx::Surface* GetSurfaceLevel(uint32_t) override { return nullptr; }
-};
+// The circle's picture in memory, with a padded pitch as a driver may hand out.
+MemoryTexture Picture()
+{
+    return MemoryTexture(PictureSize, PictureSize, gfx::Format::A8R8G8B8, 16, Unwritten);
+}
 
 uint32_t Colour(const ArcStyle& style, float t)
 {
@@ -110,13 +88,24 @@ TEST(CircleStyleColour, KnownColours)
 
 TEST(CircleStyleColour, MutedAtZeroIsTheLowSaturationColour)
 {
-    for (const float hue : {0.0f, 0.1f, 0.45f, 0.8f}) {
-        float r, g, b;
-        HsvToRgb(hue, 0.3f, 0.3f, r, g, b);
-        const uint32_t expected = static_cast<uint32_t>(std::lrint(r * 255.0f)) << 16 |
-                                  static_cast<uint32_t>(std::lrint(g * 255.0f)) << 8 |
-                                  static_cast<uint32_t>(std::lrint(b * 255.0f));
-        EXPECT_EQ(Colour({Muted, hue, 0.0f, 0.0f}, 0.0f), expected) << hue;
+    // Saturation 0.3 and value 0.3: the strongest channel is 0.3 x 255 = 77, the weakest
+    // 0.21 x 255 = 54, and the hue picks which channel is which.
+    const struct {
+        float hue;
+        uint32_t texel;
+    } known[] = {
+        {0.0f, 0x004D3636u},   // red
+        {0.25f, 0x00414D36u},  // between yellow and green: red at 0.255 x 255
+        {0.5f, 0x00364D4Du},   // cyan
+        {0.8f, 0x0048364Du},   // between blue and magenta: red at 0.282 x 255
+    };
+    for (const auto& k : known)
+        EXPECT_EQ(Colour({Muted, k.hue, 0.0f, 0.0f}, 0.0f), k.texel) << k.hue;
+    for (const float hue : {0.1f, 0.45f, 0.7f, 0.95f}) {
+        const uint32_t texel = Colour({Muted, hue, 0.0f, 0.0f}, 0.0f);
+        const uint32_t channels[] = {texel >> 16 & 0xFF, texel >> 8 & 0xFF, texel & 0xFF};
+        EXPECT_EQ(*std::max_element(std::begin(channels), std::end(channels)), 77u) << hue;
+        EXPECT_EQ(*std::min_element(std::begin(channels), std::end(channels)), 54u) << hue;
     }
 }
 
@@ -135,13 +124,13 @@ TEST(CircleStyleColour, MemoNeverChangesAResult)
 TEST(CirclePicture, RowYWritesExactlyItsFirstYPlusOneTexels)
 {
     const ArcSet set = AnimatedSet(DemoRandom::Seed);
-    Picture picture;
+    MemoryTexture picture = Picture();
     const gfx::LockedRect rect = picture.Rect();
     PaintArcPicture(set, rect);
     for (uint32_t y = 0; y < PictureSize; ++y) {
         for (uint32_t x = 0; x <= y; ++x)
             ASSERT_EQ(picture.At(x, y) >> 24, 0u) << x << ", " << y;
-        for (uint32_t x = y + 1; x < Picture::pitchTexels; ++x)
+        for (uint32_t x = y + 1; x < picture.pitchTexels; ++x)
             ASSERT_EQ(picture.At(x, y), Unwritten) << x << ", " << y;
     }
 }
@@ -150,7 +139,7 @@ TEST(CirclePicture, ParallelPaintingMatchesOneThreadAndTheCoverageRule)
 {
     for (const uint32_t seed : {DemoRandom::Seed, 7u, 0xCAFEF00Du}) {
         const ArcSet set = AnimatedSet(seed);
-        Picture parallel, single;
+        MemoryTexture parallel = Picture(), single = Picture();
         const gfx::LockedRect parallelRect = parallel.Rect(), singleRect = single.Rect();
         PaintArcPicture(set, parallelRect);
         tbb::task_arena(1).execute([&] { PaintArcPicture(set, singleRect); });
@@ -168,7 +157,7 @@ TEST(CirclePicture, LatestCoveringArcWins)
     set.arcs.push_back(MakeArc(0.0f, 10.0f, 1.0f, 1.0f, {Grey, 0.5f, 0.0f, 0.0f}));   // level 32
     set.arcs.push_back(MakeArc(0.0f, 10.0f, 1.0f, 1.0f, {Grey, 0.75f, 0.0f, 0.0f}));  // level 48, same band
     set.arcs.push_back(MakeArc(0.0f, 300.0f, 0.1f, 0.1f, {Grey, 1.0f, 0.0f, 0.0f}));  // level 64, deeper
-    Picture picture;
+    MemoryTexture picture = Picture();
     const gfx::LockedRect rect = picture.Rect();
     PaintArcPicture(set, rect);
     EXPECT_EQ(picture.At(0, 10), 0x00101010u);   // apex row: background
@@ -181,7 +170,7 @@ TEST(CirclePicture, BackgroundShadesWithDepth)
 {
     ArcSet set{};
     set.background = {Muted, 0.6f, 0.3f / 500.0f, 0.0f};
-    Picture picture;
+    MemoryTexture picture = Picture();
     const gfx::LockedRect rect = picture.Rect();
     PaintArcPicture(set, rect);
     for (const uint32_t y : {0u, 100u, 500u}) {
@@ -195,16 +184,16 @@ TEST(CirclePicture, BackgroundShadesWithDepth)
 TEST(CirclePicture, TexturePaintingDiscardsAndUnlocks)
 {
     const ArcSet set = AnimatedSet(3);
-    MemoryTexture texture;
+    MemoryTexture texture = Picture();
     PaintArcTexture(set, texture);
     EXPECT_EQ(texture.locks, 1);
     EXPECT_EQ(texture.unlocks, 1);
     EXPECT_EQ(texture.lockFlags, static_cast<uint32_t>(gfx::LockDiscard));
-    EXPECT_EQ(texture.picture.At(511, 511), ReferenceTexel(set, 511, 511));
+    EXPECT_EQ(texture.At(511, 511), ReferenceTexel(set, 511, 511));
 
-    MemoryTexture locked;
+    MemoryTexture locked = Picture();
     locked.lockable = false;
     PaintArcTexture(set, locked);
     EXPECT_EQ(locked.unlocks, 0);
-    EXPECT_EQ(locked.picture.At(0, 0), Unwritten);
+    EXPECT_EQ(locked.At(0, 0), Unwritten);
 }

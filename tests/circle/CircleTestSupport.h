@@ -4,6 +4,7 @@
 #include "core/DemoRandom.h"
 #include "core/DemoClock.h"
 #include "scenes/circle/CircleArcs.h"
+#include "tests/RandomDraws.h"
 
 // Shared set-up of the Circle scene tests: a beat clock at ten megahertz and a generator state.
 namespace CircleTest {
@@ -15,19 +16,7 @@ inline void ResetClock()
     InitBeatClock();
 }
 
-// Number of generator draws that lead from one state to another (each draw is four steps).
-inline int DrawsBetween(uint32_t from, uint32_t to)
-{
-    const uint32_t saved = DemoRandom::state;
-    DemoRandom::state = from;
-    int draws = 0;
-    while (DemoRandom::state != to && draws < 100000) {
-        DemoRandom::NextDraw();
-        ++draws;
-    }
-    DemoRandom::state = saved;
-    return draws;
-}
+using ::DrawsBetween;
 
 inline Circle::Arc MakeArc(float apexX, float apexY, float lowerEdge, float upperEdge, Circle::ArcStyle style = {})
 {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <clocale>
+#include <cstdlib>
 
 namespace {
 
@@ -110,13 +111,19 @@ TEST(Conversions, StrToFloatRefusesNumbersBeyondTheDoubleRange)
 
 TEST(Conversions, StrToFloatIgnoresTheProcessLocale)
 {
-    // A locale with a decimal comma, if the system has one, must not change the result.
+    // Under a locale with a decimal comma (scripts/install-deps generates this one) the C
+    // library reads "0.25" as 0 and "0,25" as a quarter; the conversion must not follow it.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed";
+    EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+    EXPECT_EQ(std::strtod("0,25", nullptr), 0.25);  // the locale took
     double out = 0;
     EXPECT_EQ(StrToFloat(u"0.25", out), 0);
     EXPECT_DOUBLE_EQ(out, 0.25);
+    EXPECT_EQ(StrToFloat(u"1e-3", out), 0);
+    EXPECT_DOUBLE_EQ(out, 0.001);
+    EXPECT_EQ(StrToFloat(u"0,25", out), -1);
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 

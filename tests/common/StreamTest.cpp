@@ -48,24 +48,54 @@ TEST(MemoryStream, ReadsClampAtTheEnd)
     EXPECT_EQ(s.GetPos(), 10);
 }
 
-TEST(MemoryStream, RangeErrorsShowRequestPositionAndSize)
+// Both stream types word a range error alike: the request, the position and the size.
+TEST(Stream, RangeErrorsShowRequestPositionAndSize)
+{
+    enum Op { Read, ReadExact, Write };
+    const struct {
+        bool vector;
+        int32_t pos;
+        Op op;
+        uint32_t count;
+        const char16_t* text;
+    } cases[] = {
+        {false, -1, Read, 1, u"Cannot read 1 bytes from memory stream - position out of range (pos: -1, size: 10)"},
+        {false, -1, ReadExact, 1,
+         u"Cannot read (2) 1 bytes from memory stream - position out of range (pos: -1, size: 10)"},
+        {false, -1, Write, 1, u"Cannot write 1 bytes to memory stream - position out of range (pos: -1, size: 10)"},
+        {false, 20, Read, 4,  // a position past the end is accepted without a check
+         u"Cannot read 4 bytes from memory stream - position out of range (pos: 20, size: 10)"},
+        {false, 8, Write, 3, u"Cannot write 3 bytes to memory stream - position out of range (pos: 8, size: 10)"},
+        {true, -1, Write, 1, u"Cannot write 1 bytes to VectorStream stream - position out of range (pos: -1, size: 10)"},
+        {true, -1, Read, 1, u"Cannot read 1 bytes from VectorStream stream - position out of range (pos: -1, size: 10)"},
+        {true, 9, ReadExact, 2,
+         u"Cannot read (2) 2 bytes from VectorStream stream - position out of range (pos: 9, size: 10)"},
+    };
+    for (const auto& c : cases) {
+        uint8_t block[10] = {};
+        MemoryStream memory(block, 10);
+        VectorStream vector;
+        vector.Write(block, 10);
+        common::Stream& s = c.vector ? static_cast<common::Stream&>(vector) : memory;
+        s.SetPos(c.pos);
+        uint8_t buffer[8] = {};
+        EXPECT_EQ(ErrorText([&] {
+                      if (c.op == Read)
+                          s.Read(buffer, c.count);
+                      else if (c.op == ReadExact)
+                          s.ReadExact(buffer, c.count);
+                      else
+                          s.Write(buffer, c.count);
+                  }),
+                  c.text);
+    }
+}
+
+TEST(MemoryStream, HugeCountsAndSizeChangesAreRefused)
 {
     uint8_t block[10] = {};
     MemoryStream s(block, 10);
     uint8_t buffer[4] = {};
-    s.SetPos(-1);
-    EXPECT_EQ(ErrorText([&] { s.Read(buffer, 1); }),
-              u"Cannot read 1 bytes from memory stream - position out of range (pos: -1, size: 10)");
-    EXPECT_EQ(ErrorText([&] { s.ReadExact(buffer, 1); }),
-              u"Cannot read (2) 1 bytes from memory stream - position out of range (pos: -1, size: 10)");
-    EXPECT_EQ(ErrorText([&] { s.Write(buffer, 1); }),
-              u"Cannot write 1 bytes to memory stream - position out of range (pos: -1, size: 10)");
-    s.SetPos(20);  // accepted without a check
-    EXPECT_EQ(ErrorText([&] { s.Read(buffer, 4); }),
-              u"Cannot read 4 bytes from memory stream - position out of range (pos: 20, size: 10)");
-    s.SetPos(8);
-    EXPECT_EQ(ErrorText([&] { s.Write(buffer, 3); }),
-              u"Cannot write 3 bytes to memory stream - position out of range (pos: 8, size: 10)");
     // A count that would wrap a 32-bit sum is still out of range.
     s.SetPos(1);
     EXPECT_THROW(s.ReadExact(buffer, 0xFFFFFFFFu), Error);
@@ -117,15 +147,6 @@ TEST(VectorStream, OverwritesInPlaceAndZeroesAGapBeforeAWrite)
     s.Write("Z", 1);
     EXPECT_EQ(s.GetSize(), 10u);
     EXPECT_EQ(std::memcmp(s.GetData() + 6, "\0\0\0Z", 4), 0);
-    s.SetPos(-1);
-    uint8_t b;
-    EXPECT_EQ(ErrorText([&] { s.Write(&b, 1); }),
-              u"Cannot write 1 bytes to VectorStream stream - position out of range (pos: -1, size: 10)");
-    EXPECT_EQ(ErrorText([&] { s.Read(&b, 1); }),
-              u"Cannot read 1 bytes from VectorStream stream - position out of range (pos: -1, size: 10)");
-    s.SetPos(9);
-    EXPECT_EQ(ErrorText([&] { s.ReadExact(&b, 2); }),
-              u"Cannot read (2) 2 bytes from VectorStream stream - position out of range (pos: 9, size: 10)");
 }
 
 // The position is a signed 32-bit value: a write that would carry it past 0x7FFFFFFF is

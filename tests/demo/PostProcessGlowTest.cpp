@@ -2,15 +2,13 @@
 // the final pass with light around it when the glow is on, and with a hard edge when it is off.
 #include "core/DemoClock.h"
 #include "demo/ScreenPass.h"
+#include "tests/TempFolder.h"
 #include "tests/demo/ChainStage.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -31,14 +29,17 @@ class PostProcessGlow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The chain's data is always in the build tree: a file that does not load warns.
+        testing::internal::CaptureStderr();
         stage = new ChainStage(Width, Height, ZORVEX_BIN_DIR);
+        const TempFolder folder;
+        if (stage->Ready()) {
+            std::ofstream(folder / "copy.fo") << CopyEffect;
+            copyEffect = gfx::CreateEffectFromFile(*device, folder / "copy.fo").release();
+        }
+        loadLog = new std::string(testing::internal::GetCapturedStderr());
         if (!stage->Ready())
             return;
-        const std::string effectPath =
-            (std::filesystem::temp_directory_path() / ("zorvex-glow-" + std::to_string(getpid()) + ".fo")).string();
-        std::ofstream(effectPath) << CopyEffect;
-        copyEffect = gfx::CreateEffectFromFile(*device, effectPath).release();
-        std::filesystem::remove(effectPath);
 
         square = device->CreateTexture(Width, Height, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8).release();
         gfx::LockedRect locked;
@@ -58,12 +59,16 @@ protected:
         delete square;
         delete copyEffect;
         delete stage;
+        delete loadLog;
     }
 
     void SetUp() override
     {
-        if (!stage->Ready() || !copyEffect)
-            GTEST_SKIP() << "no OpenGL context or chain data here";
+        if (!device)
+            GTEST_SKIP() << "no OpenGL context can be made here";
+        ASSERT_TRUE(stage->Ready()) << *loadLog;
+        ASSERT_NE(copyEffect, nullptr) << *loadLog;
+        ASSERT_EQ(loadLog->find("Warning:"), std::string::npos) << *loadLog;
     }
 
     // One frame: the square into the scene target, then the chain onto the back buffer.
@@ -94,6 +99,7 @@ protected:
     }
 
     static inline ChainStage* stage = nullptr;
+    static inline std::string* loadLog = nullptr;  // stderr while the chain and the copy effect loaded
     static inline gfx::Effect* copyEffect = nullptr;
     static inline gfx::Texture* square = nullptr;
 };

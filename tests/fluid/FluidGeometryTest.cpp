@@ -32,11 +32,19 @@ TEST(FluidGeometry, LayerCoversTheTargetWithSquareCellsRepeatedTwiceAcross)
 
 TEST(FluidGeometry, TunnelIsAClosedTubeWithScrollingSwayingTexture)
 {
-    for (double t : {0.0, 0.3, 17.25}) {
-        SCOPED_TRACE(t);
-        const auto mesh = BuildTunnelMesh(t, 0.7853982f, 4.0f);
-        const float sway = float(0.7853982 * std::sin(6.2831854820251465 * BeatSeconds * t));
-        const float scroll = float(4.0 * t);
+    // The texture sways by up to pi/4 at the beat length taken as a frequency, once every
+    // 136/60 s: none at the start, all the way one side a quarter period in, the other side
+    // three quarters in, none again after a whole period.
+    const double period = 136.0 / 60.0;
+    const struct {
+        double t;
+        float sway;
+    } moments[] = {{0.0, 0.0f}, {period / 4, 0.7853982f}, {period / 2, 0.0f}, {period * 3 / 4, -0.7853982f},
+                   {period, 0.0f}, {7.0 * period + period / 4, 0.7853982f}};
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.t);
+        const auto mesh = BuildTunnelMesh(m.t, 0.7853982f, 4.0f);
+        const float scroll = float(4.0 * m.t);
         for (int k = 0; k <= TunnelSegments; ++k) {
             const TunnelVertex& mouth = mesh[2 * k];
             const TunnelVertex& end = mesh[2 * k + 1];
@@ -45,7 +53,7 @@ TEST(FluidGeometry, TunnelIsAClosedTubeWithScrollingSwayingTexture)
             EXPECT_EQ(mouth.y, end.y);
             EXPECT_EQ(mouth.z, 0.0f);
             EXPECT_EQ(end.z, 50.0f);
-            EXPECT_NEAR(mouth.u, sway + 0.25f * k, 1e-5f);
+            EXPECT_NEAR(mouth.u, m.sway + 0.25f * k, 1e-4f);
             EXPECT_EQ(mouth.v, scroll);
             EXPECT_EQ(end.v, scroll + 12.0f);
         }

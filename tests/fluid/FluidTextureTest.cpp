@@ -1,6 +1,7 @@
 #include "scenes/fluid/FluidTexture.h"
 
 #include "core/DemoClock.h"
+#include "tests/MemoryTexture.h"
 
 #include <gtest/gtest.h>
 
@@ -8,29 +9,6 @@
 #include <limits>
 #include <vector>
 
-namespace {
-
-// A lockable texture in plain memory, with padded rows like a driver's.
-class MemoryTexture : public gfx::Texture {
-public:
-    static constexpr int Pitch = 128 * 4 + 24;
-    std::vector<uint8_t> bytes = std::vector<uint8_t>(Pitch * 128, 0xAB);
-    uint32_t lockFlags = 0;
-    int unlocks = 0;
-
-    bool LockRect(uint32_t, gfx::LockedRect& locked, uint32_t flags) override
-    {
-        lockFlags = flags;
-        locked.pitch = Pitch;
-        locked.bits = bytes.data();
-        return true;
-    }
-    void UnlockRect(uint32_t) override { ++unlocks; }
-    gfx::SurfaceDesc GetLevelDesc(uint32_t) const override { return {gfx::Format::X8R8G8B8, 128, 128}; }
-    gfx::Surface* GetSurfaceLevel(uint32_t) override { return nullptr; }
-};
-
-}  // namespace
 
 TEST(FluidTexture, DyeBecomesBytesClampedAndRoundedToEven)
 {
@@ -55,12 +33,13 @@ TEST(FluidTexture, UploadFillsEveryTexelAsBlueGreenRedOpaque)
         solver->dyeGreen[i] = float(i / 128) / 127.0f;  // green follows the row
         solver->dyeBlue[i] = 0.5f;
     }
-    MemoryTexture texture;
+    // Rows padded by six texels of a colour the upload must leave alone.
+    MemoryTexture texture(128, 128, gfx::Format::X8R8G8B8, 6, 0xABABABABu);
     UploadFluidTexture(texture, *solver);
     EXPECT_EQ(texture.lockFlags, uint32_t(gfx::LockDiscard));
     EXPECT_EQ(texture.unlocks, 1);
     for (int r = 0; r < 128; ++r) {
-        const uint8_t* row = texture.bytes.data() + r * MemoryTexture::Pitch;
+        const uint8_t* row = texture.Row(r);
         for (int c = 0; c < 128; ++c) {
             const uint8_t* texel = row + 4 * c;
             ASSERT_EQ(texel[0], 128);
@@ -68,7 +47,7 @@ TEST(FluidTexture, UploadFillsEveryTexelAsBlueGreenRedOpaque)
             ASSERT_EQ(texel[2], DyeToByte(float(c) / 127.0f));
             ASSERT_EQ(texel[3], 255);
         }
-        for (int pad = 128 * 4; pad < MemoryTexture::Pitch; ++pad)
+        for (uint32_t pad = 128 * 4; pad < texture.pitchTexels * 4; ++pad)
             ASSERT_EQ(row[pad], 0xAB);  // the row padding is left alone
     }
 }

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "core/DemoClock.h"
-#include "Common/TextCodePage.h"
+#include "app/Shell.h"
+#include "platform/DataPath.h"
 #include "scenes/frame/Frame.h"
 #include "tests/DeviceStage.h"
 
@@ -26,30 +27,14 @@ protected:
         stage = std::make_unique<DeviceStage>(Width, Height);
         if (!stage->Ready())
             return;
-        whiteTexture = device->CreateTexture(8, 8, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
-        gfx::LockedRect locked;
-        if (whiteTexture->LockRect(0, locked, 0)) {
-            for (int y = 0; y < 8; ++y)
-                std::memset(static_cast<uint8_t*>(locked.bits) + y * locked.pitch, 0xFF, 8 * 4);
-            whiteTexture->UnlockRect(0);
-        }
+        whiteTexture = CreateSolidTexture(0xFFFFFFFFu);
         demoClock.frequency = 1000000;
-        LoadFromBuild();
-    }
-
-    // What Frame::Load does, from the build's Data folder (data paths resolve beside the
-    // executable, and this test program does not live beside the demo).
-    static void LoadFromBuild()
-    {
-        const std::string data = std::string(ZORVEX_BIN_DIR) + "/";
-        Frame::fieldOfView = 0.959931076f;
-        Frame::frameEffect = gfx::CreateEffectFromFile(*device, data + "Data/Frame.fo");
-        Frame::endingTexture = gfx::CreateTextureFromFile(*device, data + "Data/Ending.dds");
-        Frame::lineTrianglesTexture = gfx::CreateTextureFromFile(*device, data + "Data/LineTriangles.dds");
-        Frame::rubberTexture = gfx::CreateTextureFromFile(*device, data + "Data/Rubber.dds");
-        for (int index = 0; index < Frame::FrameModelCount; ++index)
-            BuildFrameModel(ReadObjFile(common::Utf8ToUtf16(data + Frame::frameModelFiles[index])),
-                            Frame::frameModels[index]);
+        // The scene's own loading, from the build's Data folder (this program does not live
+        // beside the demo).
+        platform::SetDataBase(ZORVEX_BIN_DIR);
+        testing::internal::CaptureStderr();
+        Frame::Load();
+        loadLog = testing::internal::GetCapturedStderr();
     }
 
     static void TearDownTestSuite()
@@ -64,7 +49,14 @@ protected:
     {
         if (!device)
             GTEST_SKIP() << "no OpenGL context can be made here";
+        // Every file is in the build tree: anything that does not load is a fault.
+        ASSERT_EQ(loadLog.find("Warning:"), std::string::npos) << loadLog;
         ASSERT_NE(Frame::frameEffect, nullptr);
+        ASSERT_NE(Frame::endingTexture, nullptr);
+        ASSERT_NE(Frame::lineTrianglesTexture, nullptr);
+        ASSERT_NE(Frame::rubberTexture, nullptr);
+        for (int index = 0; index < Frame::FrameModelCount; ++index)
+            ASSERT_FALSE(Frame::frameModels[index].edgeVertices.empty()) << Frame::frameModelFiles[index];
     }
 
     // Clears to `clear`, lets the scene render at `seconds` and reads the picture back.
@@ -88,6 +80,7 @@ protected:
     }
 
     static inline std::unique_ptr<DeviceStage> stage;
+    static inline std::string loadLog;  // stderr while the scene loaded
 };
 
 int Distance(Rgb a, Rgb b)

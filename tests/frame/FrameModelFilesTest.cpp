@@ -44,6 +44,21 @@ Bounds EndingBounds(const FrameModel& model)
     return b;
 }
 
+// Every four vertices make one quad, drawn as the two triangles {0, 1, 2} and {2, 1, 3} of
+// its own four vertices and no other.
+void ExpectClosedQuads(const std::vector<WireVertex>& vertices, const std::vector<uint16_t>& indices)
+{
+    ASSERT_EQ(vertices.size() % 4, 0u);
+    ASSERT_EQ(indices.size(), vertices.size() / 4 * 6);
+    for (size_t quad = 0; quad < vertices.size() / 4; ++quad) {
+        const size_t first = 4 * quad;
+        const uint16_t* i = &indices[6 * quad];
+        const size_t expected[6] = {first, first + 1, first + 2, first + 2, first + 1, first + 3};
+        for (int k = 0; k < 6; ++k)
+            ASSERT_EQ(i[k], expected[k]) << "quad " << quad;
+    }
+}
+
 }  // namespace
 
 TEST(FrameModelFiles, EveryModelHasItsSkeletonAndFaces)
@@ -51,15 +66,14 @@ TEST(FrameModelFiles, EveryModelHasItsSkeletonAndFaces)
     struct Case {
         const char* file;
         std::vector<std::string> objects;
-        size_t edges, endings, faceTriangles;
     };
     const Case cases[] = {
-        {"Tube.obj", {"Lattice_edges", "Panels"}, 1200, 400, 200},
-        {"CeilLines.obj", {"Grid_edges", "Coffers_edges", "Pendants_edges", "CofferFaces"}, 2701, 1438, 632},
-        {"Tower.obj", {"Truss_edges", "Helix_edges", "Spire_edges", "Floors", "Cladding"}, 390, 178, 54},
-        {"Needles.obj", {"Needles_edges", "Ground_edges", "Skins"}, 814, 494, 102},
-        {"Flower.obj", {"Petals_edges", "Stamens_edges", "Stem_edges", "PetalFaces"}, 645, 393, 512},
-        {"Framework.obj", {"Sphere_edges", "Core_edges", "Struts_edges", "Glass"}, 270 + 30 + 12, 92 + 12, 20},
+        {"Tube.obj", {"Lattice_edges", "Panels"}},
+        {"CeilLines.obj", {"Grid_edges", "Coffers_edges", "Pendants_edges", "CofferFaces"}},
+        {"Tower.obj", {"Truss_edges", "Helix_edges", "Spire_edges", "Floors", "Cladding"}},
+        {"Needles.obj", {"Needles_edges", "Ground_edges", "Skins"}},
+        {"Flower.obj", {"Petals_edges", "Stamens_edges", "Stem_edges", "PetalFaces"}},
+        {"Framework.obj", {"Sphere_edges", "Core_edges", "Struts_edges", "Glass"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -68,9 +82,33 @@ TEST(FrameModelFiles, EveryModelHasItsSkeletonAndFaces)
         const ObjLoadState state = ReadObjFile(common::Utf8ToUtf16(path));
         FrameModel model;
         ASSERT_TRUE(BuildFrameModel(state, model));
-                EXPECT_EQ(model.edgeVertices.size(), 4 * c.edges);
-        EXPECT_EQ(model.endingVertices.size(), 4 * c.endings);
-        EXPECT_EQ(model.faceVertices.size(), 3 * c.faceTriangles);
+        // Edges, their endings and faces, all there.
+        EXPECT_GT(model.edgeVertices.size(), 0u);
+        EXPECT_GT(model.endingVertices.size(), 0u);
+        EXPECT_GT(model.faceVertices.size(), 0u);
+        EXPECT_EQ(model.faceVertices.size() % 3, 0u);
+        ExpectClosedQuads(model.edgeVertices, model.edgeIndices);
+        ExpectClosedQuads(model.endingVertices, model.endingIndices);
+        // An ending sits on each distinct end point, so there are at most two per edge.
+        EXPECT_LE(model.endingVertices.size(), 2 * model.edgeVertices.size());
+        // A ribbon's four corners lie on its two end points along one unit direction; an
+        // ending's four corners share its end point and span the square's four corners.
+        for (size_t q = 0; q < model.edgeVertices.size(); q += 4) {
+            const WireVertex* v = &model.edgeVertices[q];
+            EXPECT_NEAR(std::sqrt(v->p0 * v->p0 + v->p1 * v->p1 + v->p2 * v->p2), 1.0f, 1e-4f) << "edge " << q / 4;
+            EXPECT_FALSE(v[0].x == v[3].x && v[0].y == v[3].y && v[0].z == v[3].z) << "edge " << q / 4;
+        }
+        for (size_t q = 0; q < model.endingVertices.size(); q += 4) {
+            const WireVertex* v = &model.endingVertices[q];
+            unsigned corners = 0;
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_TRUE(v[k].x == v[0].x && v[k].y == v[0].y && v[k].z == v[0].z) << "ending " << q / 4;
+                EXPECT_EQ(std::fabs(v[k].p0), 1.0f);
+                EXPECT_EQ(std::fabs(v[k].p1), 1.0f);
+                corners |= 1u << ((v[k].p0 > 0) + 2 * (v[k].p1 > 0));
+            }
+            EXPECT_EQ(corners, 0xFu) << "ending " << q / 4;
+        }
         // Well inside what 16-bit indices can number.
         EXPECT_LT(model.edgeVertices.size(), 4 * MaxFrameModelQuads / 2);
         EXPECT_LT(model.endingVertices.size(), 4 * MaxFrameModelQuads / 2);

@@ -7,17 +7,19 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "Common/TextCodePage.h"
 #include "scenes/frame/ObjReader.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
-// CTest runs each case as its own process, side by side: every process writes its own files.
+// One folder per test program (CTest runs each case as its own process, side by side),
+// removed at exit with the models written into it.
 std::string TempPath(const std::string& name)
 {
-    return testing::TempDir() + "/" + std::to_string(::getpid()) + "_" + name;
+    static const TempFolder folder;
+    return folder / name;
 }
 
 ObjLoadState ReadText(const std::string& text, const std::string& name = "reader_test.obj")

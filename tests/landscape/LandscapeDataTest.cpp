@@ -1,10 +1,14 @@
 // The generated Landscape textures: skies that tile, sprites that stay inside their rectangles.
 #include "scenes/landscape/LandscapeAtlas.h"
 
+#include "platform/DdsFile.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,26 +22,21 @@ struct Level0 {
     uint32_t At(uint32_t x, uint32_t y) const { return texels[size_t(y) * width + x]; }
 };
 
-Level0 ReadDds(const std::string& name)
+// Level 0 of a generated texture, read by the demo's own DDS reader; empty when it does not read.
+Level0 ReadLevel0(const std::string& name)
 {
     std::ifstream in(std::string(ZORVEX_BIN_DIR) + "/Data/Landscape/" + name, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    gfx::DdsImage dds;
+    std::string reason;
     Level0 image;
-    if (bytes.size() < 128)
+    EXPECT_TRUE(gfx::ReadDds(bytes, dds, reason)) << name << ": " << reason;
+    if (dds.levels.empty() || dds.format != gfx::Format::A8R8G8B8)
         return image;
-    auto dword = [&](size_t i) {
-        uint32_t v = 0;
-        for (int b = 3; b >= 0; --b)
-            v = (v << 8) | static_cast<uint8_t>(bytes[i + b]);
-        return v;
-    };
-    image.height = dword(12);
-    image.width = dword(16);
-    const size_t count = size_t(image.width) * image.height;
-    if (bytes.size() < 128 + 4 * count)
-        return Level0{};
-    for (size_t i = 0; i < count; ++i)
-        image.texels.push_back(dword(128 + 4 * i));
+    image.width = dds.width;
+    image.height = dds.height;
+    image.texels.resize(size_t(dds.width) * dds.height);
+    std::memcpy(image.texels.data(), dds.levels[0].data(), std::min(dds.levels[0].size(), image.texels.size() * 4));
     return image;
 }
 
@@ -54,7 +53,7 @@ int Distance(uint32_t a, uint32_t b)
 TEST(LandscapeData, BackgroundsTileSideBySideWithoutASeam)
 {
     for (const char* name : {"Bkg_Blue.dds", "Bkg_Green.dds", "Bkg_Orange.dds", "Bkg_Purple.dds"}) {
-        const Level0 sky = ReadDds(name);
+        const Level0 sky = ReadLevel0(name);
         ASSERT_GT(sky.width, 2u) << name;
         // Across the wrap, neighbouring columns differ no more than neighbours inside the tile do.
         int wrapStep = 0, insideStep = 0;
@@ -70,7 +69,7 @@ TEST(LandscapeData, BackgroundsTileSideBySideWithoutASeam)
 
 TEST(LandscapeData, AtlasSpritesStayInsideTheirRectangles)
 {
-    const Level0 atlas = ReadDds("LandscapeAssets.dds");
+    const Level0 atlas = ReadLevel0("LandscapeAssets.dds");
     ASSERT_EQ(atlas.width, uint32_t(Landscape::AtlasSize));
     ASSERT_EQ(atlas.height, uint32_t(Landscape::AtlasSize));
 
@@ -112,7 +111,7 @@ TEST(LandscapeData, AtlasSpritesStayInsideTheirRectangles)
 // both side edges from the same height down.
 TEST(LandscapeData, GroundStripsMeetAtTheSameHeight)
 {
-    const Level0 atlas = ReadDds("LandscapeAssets.dds");
+    const Level0 atlas = ReadLevel0("LandscapeAssets.dds");
     ASSERT_EQ(atlas.width, uint32_t(Landscape::AtlasSize));
     for (const Landscape::AtlasEntry& e : Landscape::atlasEntries) {
         if (e.kind != 0)

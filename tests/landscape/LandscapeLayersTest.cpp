@@ -3,6 +3,7 @@
 #include "core/DemoRandom.h"
 #include "core/DemoClock.h"
 #include "scenes/landscape/Landscape.h"
+#include "tests/RandomDraws.h"
 
 #include <gtest/gtest.h>
 
@@ -40,20 +41,6 @@ int EntryOf(const SpriteQuad& q)
         if (atlasEntries[i].uLeft == u0 && atlasEntries[i].vTop == v0)
             return i;
     return -1;
-}
-
-// Number of NextDraw calls that take the generator from `before` to `after`.
-int DrawsBetween(uint32_t before, uint32_t after)
-{
-    const uint32_t saved = DemoRandom::state;
-    DemoRandom::state = before;
-    int n = 0;
-    while (DemoRandom::state != after && n < 100) {
-        DemoRandom::NextDraw();
-        ++n;
-    }
-    DemoRandom::state = saved;
-    return n;
 }
 
 TEST_F(LandscapeLayers, KindEntriesListEachKindInAscendingOrder)

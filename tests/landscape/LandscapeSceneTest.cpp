@@ -5,47 +5,16 @@
 #include "core/Settings.h"
 #include "core/DemoClock.h"
 #include "scenes/landscape/LandscapeLayers.h"
+#include "tests/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Records what the scene asks of the device; nothing is drawn.
-class RecordingDevice final : public gfx::Device {
-public:
-    int clears = 0;
-    uint32_t clearFlags = 0, clearColour = 0;
-    int draws = 0;
-
-    void BeginScene() override {}
-    void EndScene() override {}
-    void Present() override {}
-    void Clear(uint32_t flags, uint32_t colour, float, uint32_t) override
-    {
-        ++clears;
-        clearFlags = flags;
-        clearColour = colour;
-    }
-    gfx::Surface* GetRenderTarget(uint32_t) override { return nullptr; }
-    void SetRenderTarget(uint32_t, gfx::Surface*) override {}
-    gfx::Surface* GetBackBuffer() override { return nullptr; }
-    std::unique_ptr<gfx::Texture> CreateTexture(uint32_t, uint32_t, uint32_t, gfx::Pool, gfx::Format) override
-    {
-        return nullptr;
-    }
-    void SetRenderState(gfx::RenderState, uint32_t) override {}
-    void SetFVF(gfx::VertexFormat) override {}
-    void DrawPrimitiveUP(gfx::PrimitiveType, uint32_t, const void*, uint32_t) override { ++draws; }
-    void DrawIndexedPrimitiveUP(gfx::PrimitiveType, uint32_t, uint32_t, uint32_t, const uint16_t*, const void*,
-                                uint32_t) override
-    {
-        ++draws;
-    }
-};
-
 TEST(LandscapeScene, RunsAndDrawsOnlyBlackWithoutItsDataFiles)
 {
-    auto recorder = std::make_unique<RecordingDevice>();
+    std::vector<std::string> log;
+    auto recorder = std::make_unique<RecordingDevice>(log);
     RecordingDevice& calls = *recorder;
     device = std::move(recorder);
     settings.screenWidth = 1280.0f;

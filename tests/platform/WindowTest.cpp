@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 #include "platform/Window.h"
+#include "tests/TempFolder.h"
 
 #include <SDL.h>
 
@@ -61,9 +60,29 @@ TEST(Window, CounterAndDisplayModes)
         EXPECT_TRUE(mode.bitsPerPixel == 32 || mode.bitsPerPixel == 24);
 }
 
+// The offscreen driver has no mode worth listing, so the filter is shown on modes given to it.
+TEST(Window, OnlyModesABackBufferCanTakeAreListed)
+{
+    const std::vector<platform::DisplayMode> given = {
+        {1920, 1080, 60, 32}, {1280, 720, 0, 24}, {800, 600, 60, 16}, {640, 480, 60, 8},
+        {0, 0, 0, 32},        {1024, 0, 60, 32},  {1024, 768, 75, 32}, {320, 200, 70, 15},
+    };
+    const std::vector<platform::DisplayMode> usable = platform::UsableDisplayModes(given);
+    ASSERT_EQ(usable.size(), 3u);
+    const uint32_t expected[][4] = {{1920, 1080, 60, 32}, {1280, 720, 0, 24}, {1024, 768, 75, 32}};
+    for (size_t i = 0; i < usable.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(usable[i].width, expected[i][0]);
+        EXPECT_EQ(usable[i].height, expected[i][1]);
+        EXPECT_EQ(usable[i].refreshRate, expected[i][2]);
+        EXPECT_EQ(usable[i].bitsPerPixel, expected[i][3]);
+    }
+}
+
 TEST(Window, WritePngKeepsPixelsAndRefusesBadInput)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / "zorvex-platform-test.png").string();
+    const TempFolder folder;
+    const std::string path = folder / "pixels.png";
     const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};  // 2x2, top row first
     ASSERT_TRUE(platform::WritePng(path, 2, 2, rgb));
     int w = 0, h = 0, channels = 0;
@@ -73,7 +92,6 @@ TEST(Window, WritePngKeepsPixelsAndRefusesBadInput)
     EXPECT_EQ(h, 2);
     EXPECT_EQ(std::vector<uint8_t>(read, read + 12), rgb);
     stbi_image_free(read);
-    std::remove(path.c_str());
 
     EXPECT_FALSE(platform::WritePng(path, 4, 4, rgb)) << "too few pixels";
     EXPECT_FALSE(platform::WritePng("/nonexistent-folder/x.png", 2, 2, rgb));

@@ -33,14 +33,12 @@ CaptureRun CaptureTo(const std::string& path, uint32_t width, uint32_t height, d
     return run;
 }
 
-CaptureRun Capture(const std::string& name, uint32_t width, uint32_t height, double start, double end)
+CaptureRun Capture(uint32_t width, uint32_t height, double start, double end, uint32_t rate)
 {
-    namespace fs = std::filesystem;
-    const std::string folder = (fs::temp_directory_path() / ("zorvex-render-" + name)).string();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-    fs::create_directories(folder);
-    return CaptureTo(folder, width, height, start, end);
+    auto temp = std::make_shared<TempFolder>();
+    CaptureRun run = CaptureTo(temp->Path(), width, height, start, end, "--CaptureRate=" + std::to_string(rate));
+    run.temp = std::move(temp);
+    return run;
 }
 
 Image LoadFrame(const CaptureRun& run, int64_t index)

@@ -1,6 +1,9 @@
 #pragma once
 // Runs the real program headless with --Capture and reads back the frames it wrote.
+#include "tests/TempFolder.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@ struct CaptureRun {
     int exitCode = -1;
     std::string folder;  // or video file
     std::string log;     // the program's stderr
+    std::shared_ptr<TempFolder> temp;  // the frames' own folder, if the run made one
 };
 
 // Runs the program with --Capture=`path` for the seconds [start, end) at `width` x `height`;
@@ -25,9 +29,9 @@ struct CaptureRun {
 CaptureRun CaptureTo(const std::string& path, uint32_t width, uint32_t height, double start, double end,
                      const std::string& options = "", const std::string& environment = "");
 
-// Captures the seconds [start, end) at `width` x `height`, 60 frames per second, into a fresh
-// folder under the temporary directory named after `name`.
-CaptureRun Capture(const std::string& name, uint32_t width, uint32_t height, double start, double end);
+// Captures the seconds [start, end) at `width` x `height` and `rate` frames per second into a
+// temporary folder of its own, removed with the last copy of the run.
+CaptureRun Capture(uint32_t width, uint32_t height, double start, double end, uint32_t rate = 60);
 
 // Frame `index` (counted from the demo's start) of a run; empty when it was not written.
 Image LoadFrame(const CaptureRun& run, int64_t index);

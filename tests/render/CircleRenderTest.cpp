@@ -5,17 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "tests/circle/CircleSymmetry.h"
+#include "tests/render/CaptureRun.h"
 
 namespace {
 
@@ -43,42 +37,25 @@ std::vector<int> LayoutFrames()
 
 class CircleRender : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // One folder per process: CTest may run other render tests at the same time.
-        folder = (std::filesystem::temp_directory_path() /
-                  ("zorvex-circle-render-" + std::to_string(::getpid()))).string();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        const std::string command = std::string("\"") + ZORVEX_BIN_DIR +
-                                    "/zorvex\" --ResX=320 --ResY=180 --RefreshRate=60 --FullScreen=false"
-                                    " --Capture=\"" + folder + "\" --CaptureStart=28.6 --CaptureEnd=34.4 2>\"" +
-                                    folder + "/stderr.txt\"";
-        exitCode = std::system(command.c_str());
-    }
+    static void SetUpTestSuite() { run = new render::CaptureRun(render::Capture(320, 180, 28.6, 34.4)); }
 
     static void TearDownTestSuite()
     {
         // Frames of a failed run stay for a look.
         const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
-        if (suite && !suite->Failed())
-            std::filesystem::remove_all(folder);
+        if (suite && suite->Failed() && run->temp) {
+            std::printf("The captured frames stay in %s\n", run->folder.c_str());
+            run->temp->Keep();
+        }
+        delete run;
+        run = nullptr;
     }
 
     static RgbImage Frame(int index)
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame_%06d.png", index);
-        const std::string path = folder + name;
-        RgbImage image;
-        int channels = 0;
-        stbi_uc* pixels = stbi_load(path.c_str(), &image.width, &image.height, &channels, 3);
-        EXPECT_NE(pixels, nullptr) << path;
-        if (pixels) {
-            image.rgb.assign(pixels, pixels + size_t(image.width) * image.height * 3);
-            stbi_image_free(pixels);
-        }
-        return image;
+        render::Image frame = render::LoadFrame(*run, index);
+        EXPECT_FALSE(frame.rgb.empty()) << "frame " << index;
+        return {int(frame.width), int(frame.height), std::move(frame.rgb)};
     }
 
     static double MeanDifference(const RgbImage& a, const RgbImage& b)
@@ -89,14 +66,13 @@ protected:
         return a.rgb.empty() ? 0.0 : sum / a.rgb.size();
     }
 
-    static inline std::string folder;
-    static inline int exitCode = -1;
+    static inline render::CaptureRun* run = nullptr;
 };
 
 // One capture serves every check: it computes the whole demo up to the section.
 TEST_F(CircleRender, FirstSectionShowsMirroredMovingLayouts)
 {
-    ASSERT_EQ(exitCode, 0) << "see " << folder << "/stderr.txt";
+    ASSERT_EQ(run->exitCode, 0) << run->log;
     {
         // Mean differences in levels of 0..255. Resampling and glow leave a few levels on the
         // mirrors of a disc; lines that are no mirrors score many times more, unless the layout

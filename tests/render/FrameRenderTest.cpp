@@ -2,17 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "scenes/frame/Frame.h"
+#include "tests/render/CaptureRun.h"
 
 namespace {
 
@@ -35,45 +29,33 @@ int CaptureIndex(int variant)
     return static_cast<int>((cueBeats[variant] + 4.0) * 60.0 / 136.0 * Rate);
 }
 
-std::string CaptureFolder()
-{
-    return (std::filesystem::temp_directory_path() / "zorvex-frame-render").string();
-}
-
 class FrameRender : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const std::string folder = CaptureFolder();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         const double first = CaptureIndex(0) / double(Rate), last = (CaptureIndex(5) + 1) / double(Rate);
-        const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \"" + std::string(ZORVEX_BIN_DIR) +
-                                    "/zorvex\" --ResX=" + std::to_string(Width) + " --ResY=" + std::to_string(Height) +
-                                    " --RefreshRate=60 --FullScreen=false --Capture=" + folder +
-                                    " --CaptureRate=" + std::to_string(Rate) + " --CaptureStart=" + std::to_string(first) +
-                                    " --CaptureEnd=" + std::to_string(last) + " 2>/dev/null";
-        exitStatus = std::system(command.c_str());
+        run = new render::CaptureRun(render::Capture(Width, Height, first, last, Rate));
+    }
+    static void TearDownTestSuite()
+    {
+        delete run;
+        run = nullptr;
     }
 
     static std::vector<Rgb> LoadFrame(int index)
     {
-        char name[32];
-        std::snprintf(name, sizeof name, "/frame_%06d.png", index);
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* data = stbi_load((CaptureFolder() + name).c_str(), &w, &h, &channels, 3);
+        const render::Image image = render::LoadFrame(*run, index);
         std::vector<Rgb> pixels;
-        if (!data)
+        if (image.rgb.empty())
             return pixels;
-        EXPECT_EQ(w, Width);
-        EXPECT_EQ(h, Height);
-        for (int i = 0; i < w * h; ++i)
-            pixels.push_back({data[3 * i], data[3 * i + 1], data[3 * i + 2]});
-        stbi_image_free(data);
+        EXPECT_EQ(image.width, uint32_t(Width));
+        EXPECT_EQ(image.height, uint32_t(Height));
+        for (size_t i = 0; i < image.rgb.size(); i += 3)
+            pixels.push_back({image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]});
         return pixels;
     }
 
-    static inline int exitStatus = -1;
+    static inline render::CaptureRun* run = nullptr;
 };
 
 // The look's gradient from looking straight down to straight up, in 0..255.
@@ -96,7 +78,7 @@ std::vector<Rgb> GradientColours(const FrameLook& look)
 
 TEST_F(FrameRender, EachCueShowsItsGradientAndLitEdges)
 {
-    ASSERT_EQ(exitStatus, 0);
+    ASSERT_EQ(run->exitCode, 0) << run->log;
     std::vector<std::vector<Rgb>> frames;
     for (int variant = 0; variant < FrameLookCount; ++variant) {
         SCOPED_TRACE(variant);

@@ -3,16 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
 constexpr int Width = 320, Height = 180;
+constexpr int Rate = 10;  // frames per second: the scroll between two shows clearly
 
 struct Frame {
     int width = 0, height = 0;
@@ -30,26 +29,23 @@ struct Frame {
     }
 };
 
-// Frames `first` .. `last` (60 per second from the demo's start), captured once per run.
+// Frames `first` .. `last` (counted from the demo's start), captured once per run.
 std::vector<Frame> Capture(int first, int last)
 {
-    // CTest runs each case as its own process, possibly side by side: one folder each.
-    const render::CaptureRun run = render::Capture("landscape-" + std::to_string(getpid()), Width, Height,
-                                                   first / 60.0, (last + 0.5) / 60.0);
+    const render::CaptureRun run = render::Capture(Width, Height, double(first) / Rate, (last + 0.5) / Rate, Rate);
     EXPECT_EQ(run.exitCode, 0) << run.log;
     std::vector<Frame> frames;
     for (int i = first; i <= last; ++i) {
         render::Image image = render::LoadFrame(run, i);
         frames.push_back({int(image.width), int(image.height), std::move(image.rgb)});
     }
-    std::filesystem::remove_all(run.folder);
     return frames;
 }
 
 class LandscapeRender : public ::testing::Test {
 protected:
     // Beats 96 .. 112 run from 42.35 s to 49.4 s; these frames lie well inside.
-    static constexpr int First = 2700, Last = 2712;
+    static constexpr int First = 450, Last = 452;  // 45.0 s to 45.2 s
 
     static void SetUpTestSuite() { frames = new std::vector<Frame>(Capture(First, Last)); }
     static void TearDownTestSuite()
@@ -129,11 +125,11 @@ TEST_F(LandscapeRender, SpritesAreSharpNotSmeared)
     }
 }
 
-// The world moves left: the best horizontal match between frames six apart is a shift to the left.
+// The world moves left: the best horizontal match between frames 0.1 s apart is a shift to the left.
 TEST_F(LandscapeRender, ScrollsLeft)
 {
     const Frame& a = frames->front();
-    const Frame& b = (*frames)[6];
+    const Frame& b = (*frames)[1];
     auto difference = [&](int shift) {  // b(x) against a(x + shift)
         double sum = 0.0;
         int n = 0;

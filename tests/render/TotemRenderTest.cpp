@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@ constexpr int Width = 400, Height = 240;
 constexpr int Cell = 15;
 constexpr int BandLeft = 120;           // 0.3 of the width
 constexpr int Axis = BandLeft + 7 * Cell;  // the centre line, between pixels 224 and 225
+constexpr int Rate = 20;  // two frames 0.05 s apart show the scroll
 
 struct Frame {
     int width = 0, height = 0;
@@ -28,18 +28,17 @@ struct Frame {
 };
 
 // Captures [start, end) seconds and returns the frames written, oldest first.
-std::vector<Frame> Capture(const std::string& name, double start, double end)
+std::vector<Frame> Capture(double start, double end)
 {
-    const render::CaptureRun run = render::Capture("totem-" + name, Width, Height, start, end);
+    const render::CaptureRun run = render::Capture(Width, Height, start, end, Rate);
     EXPECT_EQ(run.exitCode, 0) << run.log;
     std::vector<Frame> frames;
-    for (int64_t i = std::llround(start * 60);; ++i) {  // up to the first frame not written
+    for (int64_t i = std::llround(start * Rate);; ++i) {  // up to the first frame not written
         render::Image image = render::LoadFrame(run, i);
         if (image.rgb.empty())
             break;
         frames.push_back({int(image.width), int(image.height), std::move(image.rgb)});
     }
-    std::filesystem::remove_all(run.folder);
     return frames;
 }
 
@@ -105,13 +104,13 @@ void ExpectMirroredAndRising(const std::vector<Frame>& frames)
 TEST(TotemRender, FirstSectionIsMirroredAndScrollsUp)
 {
     // Beat 113.3: inside the first Totem section, within one half beat, away from phrase zooms.
-    ExpectMirroredAndRising(Capture("first", 50.0, 50.06));
+    ExpectMirroredAndRising(Capture(50.0, 50.06));
 }
 
 TEST(TotemRender, FinaleIsMirroredAndScrollsUp)
 {
     // Beat 249.3, inside the finale.
-    ExpectMirroredAndRising(Capture("finale", 110.0, 110.06));
+    ExpectMirroredAndRising(Capture(110.0, 110.06));
 }
 
 }  // namespace

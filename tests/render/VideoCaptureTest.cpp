@@ -11,7 +11,6 @@
 #include <map>
 #include <sstream>
 
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -61,73 +60,95 @@ std::string DecodedFrames(const std::string& file)
     return Read("ffmpeg -v error -i '" + file + "' -map 0:v -f rawvideo -pix_fmt rgb24 -");
 }
 
+// Every field of `expected` has its value in `stream`.
+void ExpectFields(const Stream& stream, const std::map<std::string, std::string>& expected)
+{
+    for (const auto& [key, value] : expected) {
+        const auto found = stream.fields.find(key);
+        ASSERT_NE(found, stream.fields.end()) << key;
+        EXPECT_EQ(found->second, value) << key;
+    }
+}
+
+bool HaveFfmpeg()
+{
+    return std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0;
+}
+
+// One second of the show as a video, and its first half as PNG frames, captured once for the suite.
 class VideoCapture : public ::testing::Test {
 protected:
+    static void SetUpTestSuite()
+    {
+        if (!HaveFfmpeg())
+            return;
+        folder = new TempFolder;
+        fs::create_directories(*folder / "video");
+        fs::create_directories(*folder / "frames");
+        video = new render::CaptureRun(render::CaptureTo(*folder / "video/show.mp4", Width, Height, Start, End, RateOption));
+        frames = new render::CaptureRun(render::CaptureTo(*folder / "frames", Width, Height, Start, Start + 0.5, RateOption));
+    }
+    static void TearDownTestSuite()
+    {
+        delete frames;
+        delete video;
+        delete folder;
+        frames = video = nullptr;
+        folder = nullptr;
+    }
     void SetUp() override
     {
-        if (std::system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") != 0)
+        if (!HaveFfmpeg())
             GTEST_SKIP() << "ffmpeg is not installed";
-        fs::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
 
-    const std::string folder = (fs::temp_directory_path() / ("zorvex-video-" + std::to_string(getpid()))).string();
+    static inline TempFolder* folder = nullptr;
+    static inline render::CaptureRun* video = nullptr;
+    static inline render::CaptureRun* frames = nullptr;
 };
 
 }  // namespace
 
 TEST_F(VideoCapture, Mp4HasTheRateSizeFramesAndSoundtrack)
 {
-    const std::string video = folder + "/show.mp4";
-    const render::CaptureRun run = render::CaptureTo(video, Width, Height, Start, End, RateOption);
-    ASSERT_EQ(run.exitCode, 0) << run.log;
-    EXPECT_NE(run.log.find("Captured 30 frames"), std::string::npos) << run.log;
+    ASSERT_EQ(video->exitCode, 0) << video->log;
+    EXPECT_NE(video->log.find("Captured 30 frames"), std::string::npos) << video->log;
 
-    const std::vector<Stream> streams = Probe(video);
+    const std::vector<Stream> streams = Probe(video->folder);
     ASSERT_EQ(streams.size(), 2u);
     const Stream* picture = nullptr;
     const Stream* sound = nullptr;
     for (const Stream& s : streams)
         (s.fields.at("codec_type") == "video" ? picture : sound) = &s;
     ASSERT_TRUE(picture && sound);
-    EXPECT_EQ(picture->fields.at("codec_name"), "h264");
-    EXPECT_EQ(picture->fields.at("pix_fmt"), "yuv420p");
-    EXPECT_EQ(picture->fields.at("width"), std::to_string(Width));
-    EXPECT_EQ(picture->fields.at("height"), std::to_string(Height));
-    EXPECT_EQ(picture->fields.at("r_frame_rate"), std::to_string(Rate) + "/1");
-    EXPECT_EQ(picture->fields.at("nb_read_frames"), "30");
-    EXPECT_EQ(sound->fields.at("codec_type"), "audio");
-    EXPECT_EQ(sound->fields.at("codec_name"), "aac");
+    ExpectFields(*picture, {{"codec_name", "h264"}, {"pix_fmt", "yuv420p"}, {"width", std::to_string(Width)},
+                            {"height", std::to_string(Height)}, {"r_frame_rate", std::to_string(Rate) + "/1"},
+                            {"nb_read_frames", "30"}});
+    ExpectFields(*sound, {{"codec_type", "audio"}, {"codec_name", "aac"}});
     // No stray partial file is left beside the video.
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(*folder / "video"), fs::directory_iterator()), 1);
 }
 
 TEST_F(VideoCapture, SameCaptureTwiceDecodesToTheSameFrames)
 {
-    const std::string first = folder + "/first.mp4", second = folder + "/second.mp4";
-    ASSERT_EQ(render::CaptureTo(first, Width, Height, Start, Start + 0.5, RateOption).exitCode, 0);
-    ASSERT_EQ(render::CaptureTo(second, Width, Height, Start, Start + 0.5, RateOption).exitCode, 0);
-    const std::string a = DecodedFrames(first), b = DecodedFrames(second);
-    ASSERT_EQ(a.size(), size_t(Width) * Height * 3 * 15);
+    ASSERT_EQ(video->exitCode, 0) << video->log;
+    const TempFolder again;
+    const std::string second = again / "second.mp4";
+    ASSERT_EQ(render::CaptureTo(second, Width, Height, Start, End, RateOption).exitCode, 0);
+    const std::string a = DecodedFrames(video->folder), b = DecodedFrames(second);
+    ASSERT_EQ(a.size(), size_t(Width) * Height * 3 * 30);
     EXPECT_TRUE(a == b);
 }
 
 TEST_F(VideoCapture, FolderAndVideoAgreeOnAFrame)
 {
-    const std::string video = folder + "/show.mp4", frames = folder + "/frames";
-    fs::create_directories(frames);
-    ASSERT_EQ(render::CaptureTo(video, Width, Height, Start, Start + 0.5, RateOption).exitCode, 0);
-    const render::CaptureRun pngs = render::CaptureTo(frames, Width, Height, Start, Start + 0.5, RateOption);
-    ASSERT_EQ(pngs.exitCode, 0) << pngs.log;
+    ASSERT_EQ(video->exitCode, 0) << video->log;
+    ASSERT_EQ(frames->exitCode, 0) << frames->log;
 
     const int index = 7;  // the eighth frame of the range
-    const render::Image png = render::LoadFrame(pngs, int64_t(Start * Rate) + index);
+    const render::Image png = render::LoadFrame(*frames, int64_t(Start * Rate) + index);
     ASSERT_EQ(png.width, Width);
-    const std::string decoded = DecodedFrames(video);
+    const std::string decoded = DecodedFrames(video->folder);
     const size_t frameBytes = size_t(Width) * Height * 3;
     ASSERT_GE(decoded.size(), frameBytes * (index + 1));
     // The video loses a little to 4:2:0 colour and compression, never a whole picture's worth.
@@ -140,30 +161,30 @@ TEST_F(VideoCapture, FolderAndVideoAgreeOnAFrame)
     EXPECT_GE(psnr, 30.0);
 }
 
+// The output fails at the first frame, so the range is the show's start: nothing to compute first.
 TEST_F(VideoCapture, WithoutFfmpegAnEarlierVideoStays)
 {
-    const std::string video = folder + "/show.mp4";
+    const TempFolder here;
+    const std::string video = here / "show.mp4";
     std::ofstream(video) << "an earlier capture";
-    const render::CaptureRun run = render::CaptureTo(video, Width, Height, Start, Start + 0.1, RateOption,
-                                                     "PATH=" + folder + "/empty-path");
+    const render::CaptureRun run = render::CaptureTo(video, Width, Height, 0.0, 0.1, RateOption,
+                                                     "PATH=" + (here / "empty-path"));
     EXPECT_EQ(run.exitCode, 255);
     EXPECT_NE(run.log.find("cannot start ffmpeg"), std::string::npos) << run.log;
     std::ifstream in(video);
     const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "an earlier capture");
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(here.Path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(VideoCapture, WebmOfAnOddSizeIsVp9PaddedToEven)
 {
-    const std::string video = folder + "/odd.webm";
-    const render::CaptureRun run = render::CaptureTo(video, 161, 91, Start, Start + 0.2, RateOption);
+    const TempFolder here;
+    const std::string video = here / "odd.webm";
+    const render::CaptureRun run = render::CaptureTo(video, 161, 91, 0.0, 0.2, RateOption);
     ASSERT_EQ(run.exitCode, 0) << run.log;
     const std::vector<Stream> streams = Probe(video);
     ASSERT_EQ(streams.size(), 2u);
-    EXPECT_EQ(streams[0].fields.at("codec_name"), "vp9");
-    EXPECT_EQ(streams[0].fields.at("width"), "162");
-    EXPECT_EQ(streams[0].fields.at("height"), "92");
-    EXPECT_EQ(streams[0].fields.at("nb_read_frames"), "6");
-    EXPECT_EQ(streams[1].fields.at("codec_name"), "opus");
+    ExpectFields(streams[0], {{"codec_name", "vp9"}, {"width", "162"}, {"height", "92"}, {"nb_read_frames", "6"}});
+    ExpectFields(streams[1], {{"codec_name", "opus"}});
 }

@@ -2,6 +2,8 @@
 #include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
+#include "tests/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -198,8 +200,8 @@ int RunGenerator(const std::filesystem::path& dataDir)
 
 TEST(SoundtrackGenerator, RendersTheSameBytesEveryTime)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zorvex-soundtrack-again";
-    std::filesystem::remove_all(dir);
+    const TempFolder folder;
+    const std::filesystem::path dir = folder / "Data";
     ASSERT_EQ(RunGenerator(dir), 0);
     const std::vector<char> again = ReadBytes(dir / "DP by Dorv.ogg");
     const std::vector<char> built = ReadBytes(TrackPath);
@@ -207,17 +209,15 @@ TEST(SoundtrackGenerator, RendersTheSameBytesEveryTime)
     EXPECT_TRUE(again == built) << "sizes " << again.size() << " and " << built.size();
     // Nothing but the track is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(SoundtrackGenerator, ReportsFailureWhenTheDataFolderCannotBeMade)
 {
-    const std::filesystem::path blocker = std::filesystem::temp_directory_path() / "zorvex-soundtrack-blocker";
-    std::filesystem::remove_all(blocker);
+    const TempFolder folder;
+    const std::filesystem::path blocker = folder / "blocker";
     std::ofstream(blocker) << "a file where the data folder should go";
     EXPECT_NE(RunGenerator(blocker / "Data"), 0);
     EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
-    std::filesystem::remove_all(blocker);
 }
 
 }  // namespace

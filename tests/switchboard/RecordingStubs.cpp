@@ -14,7 +14,10 @@
 #include "scenes/landscape/Landscape.h"
 #include "scenes/totem/Totem.h"
 
+#include "tests/RecordingDevice.h"
+
 #include <memory>
+#include <stdexcept>
 
 std::vector<std::string> calls;
 
@@ -41,7 +44,9 @@ void UpdateOverlayKeys() { Record("UpdateOverlayKeys"); }
 void LoadPostProcess() { Record("LoadPostProcess"); }
 void ReleasePostProcess() { Record("ReleasePostProcess"); }
 void RunPostProcess() { Record("RunPostProcess"); }
-gfx::Surface* SceneSurface() { return nullptr; }
+gfx::Surface* sceneSurfaceStub = nullptr;
+gfx::Surface* SceneSurface() { return sceneSurfaceStub; }
+bool circleRenderThrows = false;
 
 namespace Circle {
 void Load() { Record("Circle::Load"); }
@@ -49,7 +54,12 @@ void Release() { Record("Circle::Release"); }
 void Start() { Record("Circle::Start"); }
 void Stop() { Record("Circle::Stop"); }
 void Update() { Record("Circle::Update"); }
-void Render() { Record("Circle::Render"); }
+void Render()
+{
+    Record("Circle::Render");
+    if (circleRenderThrows)
+        throw std::runtime_error("Circle::Render failed");
+}
 }  // namespace Circle
 namespace Landscape {
 void Load() { Record("Landscape::Load"); }
@@ -93,27 +103,6 @@ void RenderLayer() { Record("Fluid::RenderLayer"); }
 void RenderTunnel(float, float, float, float, float, float) { Record("Fluid::RenderTunnel"); }
 }  // namespace Fluid
 
-// A device that records what the composition asks of it.
-class RecordingDevice : public gfx::Device {
-public:
-    void BeginScene() override {}
-    void EndScene() override {}
-    void Present() override {}
-    void Clear(uint32_t, uint32_t colour, float, uint32_t) override { Record("Clear " + std::to_string(colour)); }
-    gfx::Surface* GetRenderTarget(uint32_t) override { Record("GetRenderTarget"); return nullptr; }
-    void SetRenderTarget(uint32_t, gfx::Surface*) override { Record("SetRenderTarget"); }
-    gfx::Surface* GetBackBuffer() override { return nullptr; }
-    std::unique_ptr<gfx::Texture> CreateTexture(uint32_t, uint32_t, uint32_t, gfx::Pool, gfx::Format) override
-    {
-        return nullptr;
-    }
-    void SetRenderState(gfx::RenderState, uint32_t) override {}
-    void SetFVF(gfx::VertexFormat) override {}
-    void DrawPrimitiveUP(gfx::PrimitiveType, uint32_t, const void*, uint32_t) override {}
-    void DrawIndexedPrimitiveUP(gfx::PrimitiveType, uint32_t, uint32_t, uint32_t, const uint16_t*, const void*,
-                                uint32_t) override {}
-};
-
 void ResetDemoState()
 {
     demoClock = DemoClock{};
@@ -127,6 +116,8 @@ void ResetDemoState()
     noiseMode = 0;
     blurModeFinal = false;
     overlayStrength = 0.0f;
-    device = std::make_unique<RecordingDevice>();
+    device = std::make_unique<RecordingDevice>(calls);
+    sceneSurfaceStub = nullptr;
+    circleRenderThrows = false;
     calls.clear();
 }

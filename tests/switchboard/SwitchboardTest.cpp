@@ -5,6 +5,10 @@
 #include "demo/PostProcess.h"
 #include "demo/Switchboard.h"
 #include "demo/Timeline.h"
+#include "core/Settings.h"
+#include "tests/RecordingDevice.h"
+
+#include <stdexcept>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -106,4 +110,28 @@ TEST(Switchboard, ComposeFrameRestoresTheTargetBeforePostProcessing)
     ComposeFrame();
     EXPECT_THAT(calls, ElementsAre("GetRenderTarget", "Circle::Render", "DrawOverlay", "DrawCredits",
                                    "SetRenderTarget", "RunPostProcess"));
+}
+
+// With the post-processing targets present the scene is drawn into the scene target, and the
+// back buffer is render target 0 again afterwards, also when the scene's render throws.
+TEST(Switchboard, ComposeFrameRestoresTheBackBufferAlsoWhenTheSceneThrows)
+{
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "throws" : "returns");
+        ResetDemoState();
+        auto& recorder = static_cast<RecordingDevice&>(*device);
+        RecordingDevice::StandInSurface sceneTarget;
+        sceneSurfaceStub = &sceneTarget;
+        sceneKind = SceneKind::Circle;
+        circleRenderThrows = throws;
+        if (throws) {
+            EXPECT_THROW(ComposeFrame(), std::runtime_error);
+            EXPECT_THAT(calls, ElementsAre("GetRenderTarget", "SetRenderTarget", "Circle::Render", "SetRenderTarget"));
+        } else {
+            ComposeFrame();
+            EXPECT_THAT(calls, ElementsAre("GetRenderTarget", "SetRenderTarget", "Circle::Render", "DrawOverlay",
+                                           "DrawCredits", "SetRenderTarget", "RunPostProcess"));
+        }
+        EXPECT_EQ(recorder.renderTarget, &recorder.backBuffer);
+    }
 }

@@ -1,6 +1,8 @@
 // The generated atlas against the catalog that cuts it up.
 #include "scenes/totem/TotemBuilder.h"
 
+#include "platform/DdsFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,18 +24,20 @@ struct Atlas {
     uint8_t Shade(int x, int y) const { return bytes[(size_t(y) * width + x) * 4 + 1]; }
 };
 
+// Level 0 of the generated atlas, read by the demo's own DDS reader.
 Atlas LoadAtlas()
 {
     std::ifstream file(std::string(ZORVEX_BIN_DIR) + "/Data/TotemAssets.dds", std::ios::binary);
-    const std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    gfx::DdsImage dds;
+    std::string reason;
     Atlas atlas;
-    if (data.size() < 128)
+    EXPECT_TRUE(gfx::ReadDds(data, dds, reason)) << reason;
+    if (dds.levels.empty() || dds.format != gfx::Format::A8R8G8B8)
         return atlas;
-    std::memcpy(&atlas.height, data.data() + 12, 4);
-    std::memcpy(&atlas.width, data.data() + 16, 4);
-    const size_t level0 = size_t(atlas.width) * atlas.height * 4;
-    if (data.size() >= 128 + level0)
-        atlas.bytes.assign(data.begin() + 128, data.begin() + 128 + long(level0));
+    atlas.width = dds.width;
+    atlas.height = dds.height;
+    atlas.bytes = dds.levels[0];
     return atlas;
 }
 

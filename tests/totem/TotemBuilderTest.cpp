@@ -241,21 +241,31 @@ TEST_F(TotemBuilder, RepetitionRunsAlongOneAxisWithinTheFreeCells)
 
 TEST_F(TotemBuilder, WideTileKeepsItsProportions)
 {
-    // Tile 9: 2 x 1 cells from a 56 x 18 rectangle, so it fills the width and is centred vertically.
+    // Tile 9: 2 x 1 cells from a 56 x 18 rectangle of the atlas, far wider than its footprint,
+    // so it fills the width and is centred vertically with the picture's proportions.
+    const TotemTile& t = tileCatalog[9];
+    ASSERT_EQ(t.right - t.left, 56);
+    ASSERT_EQ(t.bottom - t.top, 18);
+    const float imageAspect = (t.uRight - t.uLeft) / (t.vBottom - t.vTop);  // square texels
+    EXPECT_NEAR(imageAspect, 56.0f / 18.0f, 0.1f);
+
     const ColourValue c{1, 1, 1, 1};
     const TotemSprite s = MakeTileSprite(1, 2, 1.0f, 9, false, false, 0, c, c);
-    const float margin = 0.5f * (1.0f - 17.0f / 27.5f);  // about 0.19 cell
     EXPECT_FLOAT_EQ(s.quad[0].x, 1 * cellSize - 0.5f);
     EXPECT_FLOAT_EQ(s.quad[1].x, 3 * cellSize - 0.5f);
-    EXPECT_NEAR((s.quad[0].y - (2 * cellSize - 0.5f)) / cellSize, margin, 1e-4);
-    EXPECT_NEAR(((3 * cellSize - 0.5f) - s.quad[2].y) / cellSize, margin, 1e-4);
-    EXPECT_NEAR(margin, 0.19, 0.005);
+    const float top = s.quad[0].y - (2 * cellSize - 0.5f), bottom = (3 * cellSize - 0.5f) - s.quad[2].y;
+    EXPECT_NEAR(top, bottom, 1e-3f);
+    EXPECT_GT(top, 0.0f);
+    EXPECT_NEAR((s.quad[1].x - s.quad[0].x) / (s.quad[2].y - s.quad[0].y), imageAspect, 1e-4f);
 
     // Turned a quarter and doubled, the margins fall left and right and double with it.
     const TotemSprite r = MakeTileSprite(0, 0, 2.0f, 9, false, false, 1, c, c);
-    EXPECT_NEAR((r.quad[0].x + 0.5f) / cellSize, 2 * margin, 1e-4);
+    const float left = r.quad[0].x + 0.5f, right = (2 * cellSize - 0.5f) - r.quad[3].x;
+    EXPECT_NEAR(left, right, 1e-3f);
+    EXPECT_NEAR(left, 2 * top, 1e-3f);
     EXPECT_FLOAT_EQ(r.quad[0].y, -0.5f);
     EXPECT_FLOAT_EQ(r.quad[2].y, 4 * cellSize - 0.5f);
+    EXPECT_NEAR((r.quad[2].y - r.quad[0].y) / (r.quad[3].x - r.quad[0].x), imageAspect, 1e-4f);
 }
 
 TEST_F(TotemBuilder, EveryRotationAndFlipMapsTheTileRigidly)
