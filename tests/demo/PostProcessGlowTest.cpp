@@ -1,31 +1,14 @@
 // The real chain on a real device: a white square composed into the scene target comes out of
 // the final pass with light around it when the glow is on, and with a hard edge when it is off.
 #include "core/DemoClock.h"
-#include "demo/ScreenPass.h"
 #include "tests/demo/ChainStage.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 namespace {
 
 constexpr uint32_t Width = 320, Height = 180;
 constexpr uint32_t SquareLeft = 140, SquareTop = 70, SquareSize = 40;
-
-const char* const CopyEffect = R"(
-Shared = "uniform sampler2D g_Texture;";
-Technique = Copy {
-    VertexShader = "out vec2 uv; void main() { uv = inTexCoord.xy; gl_Position = PretransformedToClip(inPosition); }";
-    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
-    ZEnable = false; CullMode = None;
-};
-Sampler = g_Texture { Filter = Point; AddressU = Clamp; AddressV = Clamp; };
-)";
 
 class PostProcessGlow : public ::testing::Test {
 protected:
@@ -34,12 +17,6 @@ protected:
         stage = new ChainStage(Width, Height, ZORVEX_BIN_DIR);
         if (!stage->Ready())
             return;
-        const std::string effectPath =
-            (std::filesystem::temp_directory_path() / ("zorvex-glow-" + std::to_string(getpid()) + ".fo")).string();
-        std::ofstream(effectPath) << CopyEffect;
-        copyEffect = gfx::CreateEffectFromFile(*device, effectPath).release();
-        std::filesystem::remove(effectPath);
-
         square = device->CreateTexture(Width, Height, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8).release();
         gfx::LockedRect locked;
         square->LockRect(0, locked, 0);
@@ -56,13 +33,12 @@ protected:
     static void TearDownTestSuite()
     {
         delete square;
-        delete copyEffect;
         delete stage;
     }
 
     void SetUp() override
     {
-        if (!stage->Ready() || !copyEffect)
+        if (!stage->Ready())
             GTEST_SKIP() << "no OpenGL context or chain data here";
     }
 
@@ -75,12 +51,7 @@ protected:
         blurModeFinal = false;
         demoClock = DemoClock{};
         demoClock.frequency = 1000000;
-        {
-            const RenderTargetScope scope(SceneSurface());
-            device->Clear(gfx::ClearTarget, 0xFF000000, 1.0f, 0);
-            copyEffect->SetTexture("g_Texture", square);
-            DrawScreenPass(*copyEffect, "Copy", Width, Height);
-        }
+        stage->ComposeScene(*square);
         RunPostProcess();
         std::vector<uint8_t> rgb;
         platform::ReadBackBuffer(*device, rgb);
@@ -94,7 +65,6 @@ protected:
     }
 
     static inline ChainStage* stage = nullptr;
-    static inline gfx::Effect* copyEffect = nullptr;
     static inline gfx::Texture* square = nullptr;
 };
 
