@@ -61,16 +61,19 @@ const char* KindName(SceneKind kind)
 }
 
 // Cue numbers count a scene run in thousands and a new variant of it in half thousands (Frame
-// and Landscape looks, the blurred landscape); restarts of the Circle stay in the same section.
-uint32_t SectionKey()
+// and Landscape looks, the blurred landscape); restarts of the Circle stay in the same section,
+// and so does the tunnel when its grain starts.
+bool StartsSection(uint32_t key)
 {
-    return timelineState / 500;
+    if (sections.empty())
+        return true;
+    return sections.back().key != key && !(sceneKind == SceneKind::FluidTunnel && sections.back().name.starts_with("tunnel"));
 }
 
 Section& CurrentSection(double seconds)
 {
-    const uint32_t key = SectionKey();
-    if (sections.empty() || sections.back().key != key) {
+    const uint32_t key = timelineState / 500;
+    if (StartsSection(key)) {
         Section section;
         section.key = key;
         section.startSeconds = seconds;

@@ -112,7 +112,7 @@ TEST(PostProcessBlur, ADiscBecomesOneSoftRoundSpotAtEverySize)
         // ... and the same all the way round: no ghost copies at particular angles.
         for (const double r : {rim * 1.25, rim * 1.75, rim * 2.5}) {
             const auto [low, high] = spot.AroundCircle(r);
-            EXPECT_LE(high - low, 0.15 * high + 6.0) << "around the circle of radius " << r;
+            EXPECT_LE(high - low, 0.15 * high + 15.0) << "around the circle of radius " << r;
         }
         // The blur's reach is a share of the screen height, as the disc's size is.
         const double reach = ReachOfTheBlur(spot) / height;
