@@ -159,7 +159,6 @@ bool BenchmarkLoadEnded()
     showMs.reserve(size_t(BenchmarkRate) * 130);
     floorMs.reserve(showMs.capacity() / FloorEvery + 1);
     allocationsAtStart = CountedAllocations();
-    SetAllocationCounting(true);
     return floorReady;
 }
 
@@ -167,28 +166,27 @@ void BenchmarkFrame()
 {
     const double seconds = double(demoClock.now) / double(demoClock.frequency);
     Section& section = CurrentSection(seconds);
+    // Only the frame's own work counts: not the benchmark's bookkeeping, nor the floor.
+    SetAllocationCounting(true);
     const Clock::time_point start = Clock::now();
     RenderFrame();
     platform::FinishDrawing(*device);
     const double ms = Milliseconds(start, Clock::now());
+    SetAllocationCounting(false);
     section.ms.push_back(ms);
     section.endSeconds = seconds + 1.0 / BenchmarkRate;
     showMs.push_back(ms);
 
     if (floorReady && showMs.size() % FloorEvery == 0) {
-        // Not the show's work: neither its allocations nor its time.
-        SetAllocationCounting(false);
         const Clock::time_point floorStart = Clock::now();
         RunPostProcessFloor();
         platform::FinishDrawing(*device);
         floorMs.push_back(Milliseconds(floorStart, Clock::now()));
-        SetAllocationCounting(true);
     }
 }
 
 bool FinishBenchmark()
 {
-    SetAllocationCounting(false);
     const uint64_t allocations = CountedAllocations() - allocationsAtStart;
     const double allocationsPerFrame =
         AllocationCountAvailable() && !showMs.empty() ? double(allocations) / double(showMs.size()) : -1.0;
