@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test capture contact-sheet clean
+.PHONY: deps build run test capture contact-sheet bench clean
 
 deps:
 	@scripts/install-deps
@@ -23,6 +23,13 @@ test: build
 # The whole show as a video: 1920 x 1080, 60 frames per second, with the soundtrack.
 capture: build
 	$(BUILD)/bin/zorvex --ResX=1920 --ResY=1080 --Capture=$(CURDIR)/zorvex.mp4 --CaptureRate=60
+
+# Speed: the whole show against its floor at two sizes (figures also in $(BUILD)/bench-*.json),
+# then the Google benchmarks of the chain and the scenes' CPU work.
+bench: build
+	$(BUILD)/bin/zorvex --Benchmark=$(CURDIR)/$(BUILD)/bench-1280x720.json --ResX=1280 --ResY=720
+	$(BUILD)/bin/zorvex --Benchmark=$(CURDIR)/$(BUILD)/bench-1920x1080.json --ResX=1920 --ResY=1080
+	for b in $(BUILD)/tests/bench/*Bench; do echo "== $$b"; $$b || exit 1; done
 
 # The README's picture: one frame from each section of the show.
 contact-sheet: build

@@ -24,9 +24,9 @@ CmdLineParser::CmdLineParser(std::vector<std::u16string> arguments)
 {
 }
 
-void CmdLineParser::AddOption(int32_t id, std::u16string_view name, bool takesValue)
+void CmdLineParser::AddOption(int32_t id, std::u16string_view name, bool takesValue, bool optionalValue)
 {
-    longOptions.push_back({id, std::u16string(name), takesValue});
+    longOptions.push_back({id, std::u16string(name), takesValue, optionalValue});
 }
 
 void CmdLineParser::AddShortOption(int32_t id, char16_t character, bool takesValue)
@@ -179,7 +179,7 @@ ParseResult CmdLineParser::Next()
         const size_t equals = arg.find(u'=', 2);
         if (equals != std::u16string::npos) {
             const LongOption* option = FindLong(std::u16string_view(arg).substr(2, equals - 2));
-            if (option == nullptr || !option->takesValue)
+            if (option == nullptr || !(option->takesValue || option->optionalValue))
                 return Fail();
             value = arg.substr(equals + 1);
             return Found(option->id);
@@ -230,7 +230,7 @@ ParseResult CmdLineParser::Next()
             return Found(shortOption->id);
         }
         const LongOption* option = FindLong(std::u16string_view(arg).substr(1, equals - 1));
-        if (option == nullptr || !option->takesValue)
+        if (option == nullptr || !(option->takesValue || option->optionalValue))
             return Fail();
         value = arg.substr(equals + 1);
         return Found(option->id);

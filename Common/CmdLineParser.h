@@ -21,7 +21,8 @@ public:
     // Arguments already split (argv[1...]); no splitting takes place.
     explicit CmdLineParser(std::vector<std::u16string> arguments);
 
-    void AddOption(int32_t id, std::u16string_view name, bool takesValue);
+    // An option with `optionalValue` takes no value of its own but accepts one after "=".
+    void AddOption(int32_t id, std::u16string_view name, bool takesValue, bool optionalValue = false);
     void AddShortOption(int32_t id, char16_t character, bool takesValue);
 
     // The next result; afterwards `optionId` (0 unless Option) and `value` describe it.
@@ -46,6 +47,7 @@ private:
         int32_t id;
         std::u16string name;
         bool takesValue;
+        bool optionalValue;
     };
 
     const ShortOption* FindShort(char16_t character) const;

@@ -1,5 +1,6 @@
 #include "app/Configure.h"
 
+#include "app/Benchmark.h"
 #include "app/Capture.h"
 #include "app/ConfigDialog.h"
 #include "app/ProgramConfig.h"
@@ -20,7 +21,7 @@ namespace {
 enum OptionId {
     ResX = 1, ResY, RefreshRate, FullScreen, VSync, Config, ConfigWindow, LogConsole, NoMusic,
     // Our additions for rendering to files.
-    Capture, CaptureRate, CaptureStart, CaptureEnd,
+    Capture, CaptureRate, CaptureStart, CaptureEnd, Benchmark,
 };
 
 bool IsFile(const char* path)
@@ -87,6 +88,10 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
         return ToSeconds(value, captureOptions.start);
     case CaptureEnd:
         return ToSeconds(value, captureOptions.end);
+    case Benchmark:
+        benchmarkOptions.active = true;
+        benchmarkOptions.jsonPath = common::Utf16ToUtf8(value);
+        return true;
     default:
         return false;
     }
@@ -150,6 +155,7 @@ void AddProgramOptions(common::CmdLineParser& parser)
     parser.AddOption(CaptureRate, u"CaptureRate", true);
     parser.AddOption(CaptureStart, u"CaptureStart", true);
     parser.AddOption(CaptureEnd, u"CaptureEnd", true);
+    parser.AddOption(Benchmark, u"Benchmark", false, true);
 }
 
 bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
@@ -185,11 +191,12 @@ bool Configure(const std::vector<std::u16string>& arguments)
     if (settings.displayMask != 7 && IsFile("Config.dat") && !LoadProgramConfig(u"Config.dat", settings))
         return false;
     if (settings.displayMask != 7) {
-        if (captureOptions.active) {
-            // A capture never asks: what the command line left open takes the video default.
+        if (captureOptions.active || benchmarkOptions.active) {
+            // Capture and the benchmark never ask: what the command line left open takes their
+            // default size.
             PresentParameters& p = settings.presentParameters;
-            if (!(settings.displayMask & 1)) p.BackBufferWidth = 1920;
-            if (!(settings.displayMask & 2)) p.BackBufferHeight = 1080;
+            if (!(settings.displayMask & 1)) p.BackBufferWidth = captureOptions.active ? 1920 : 1280;
+            if (!(settings.displayMask & 2)) p.BackBufferHeight = captureOptions.active ? 1080 : 720;
         } else if (!RunConfigDialog(false)) {
             return false;
         }

@@ -1,5 +1,6 @@
 #include "app/Shell.h"
 
+#include "app/Benchmark.h"
 #include "app/Capture.h"
 #include "app/Configure.h"
 #include "core/DemoRandom.h"
@@ -28,10 +29,16 @@ int64_t captureFramePeriod = 0;  // virtual ticks per frame
 std::vector<uint8_t> captureRgb;
 bool captureOpened = false;
 
+// Capture and the benchmark draw off-screen on a virtual clock.
+bool OffScreen()
+{
+    return captureOptions.active || benchmarkOptions.active;
+}
+
 int64_t ReadCounter()
 {
-    // Capture runs on a virtual clock: exactly one frame period per frame.
-    if (captureOptions.active)
+    // The virtual clock advances exactly one frame period per frame.
+    if (OffScreen())
         return demoClock.startCounter + demoClock.loadTime + frameCalls * captureFramePeriod;
     return static_cast<int64_t>(platform::PerformanceCounter());
 }
@@ -122,9 +129,9 @@ platform::WindowDesc MainWindowDesc()
     desc.caption = "ZORVEX";
     desc.width = p.BackBufferWidth;
     desc.height = p.BackBufferHeight;
-    desc.fullScreen = p.Windowed == 0 && !captureOptions.active;
-    desc.swapInterval = (p.PresentationInterval == PresentIntervalImmediate || captureOptions.active) ? 0 : 1;
-    desc.hidden = captureOptions.active;
+    desc.fullScreen = p.Windowed == 0 && !OffScreen();
+    desc.swapInterval = (p.PresentationInterval == PresentIntervalImmediate || OffScreen()) ? 0 : 1;
+    desc.hidden = OffScreen();
     return desc;
 }
 
@@ -170,7 +177,7 @@ void RenderFrame()
     if (showOver)
         PostCloseRequest();
     demoClock.previous = demoClock.now;
-    if (!captureOptions.active)
+    if (!OffScreen())
         device->Present();
     ++frameCalls;
 }
@@ -185,24 +192,26 @@ int RunDemo(const std::vector<std::u16string>& arguments)
 
     if (!Configure(arguments))
         return -1;
-    if (captureOptions.active) {
+    if (OffScreen()) {
         // A virtual counter whose frame period is a whole number of ticks.
-        demoClock.frequency = int64_t(captureOptions.rate) * 1000000;
+        demoClock.frequency = int64_t(captureOptions.active ? captureOptions.rate : BenchmarkRate) * 1000000;
         captureFramePeriod = 1000000;
         demoClock.startCounter = 0;
-        settings.musicEnabled = false;  // capture never plays sound live
+        settings.musicEnabled = false;  // nothing off-screen plays sound live
     }
-    if (!platform::InitVideo(captureOptions.active))
+    if (!platform::InitVideo(OffScreen()))
         return -1;
-    if (!captureOptions.active && !platform::HasDisplay()) {
+    if (!OffScreen() && !platform::HasDisplay()) {
         platform::ShowMessageBox(u"ZORVEX", u"No display is available to show the demo. "
                                             u"To render it without one, give --Capture=FOLDER.", true);
         platform::QuitVideo();
         return -1;
     }
 
+    if (benchmarkOptions.active)
+        BenchmarkLoadStarted();
     mainWindow = platform::CreateMainWindow(MainWindowDesc());
-    if (!mainWindow || !CreateDeviceAndLoad()) {
+    if (!mainWindow || !CreateDeviceAndLoad() || (benchmarkOptions.active && !BenchmarkLoadEnded())) {
         ReleaseEverything();
         mainWindow.reset();
         platform::QuitVideo();
@@ -218,9 +227,14 @@ int RunDemo(const std::vector<std::u16string>& arguments)
                 break;
             continue;
         }
-        RenderFrame();
+        if (benchmarkOptions.active)
+            BenchmarkFrame();
+        else
+            RenderFrame();
     }
     if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
+        exitResult = -1;
+    if (benchmarkOptions.active && !FinishBenchmark())
         exitResult = -1;
     ReleaseEverything();
     mainWindow.reset();

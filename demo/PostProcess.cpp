@@ -17,6 +17,7 @@ bool blurModeFinal = false;
 namespace {
 
 std::unique_ptr<gfx::Effect> postEffect;
+std::unique_ptr<gfx::Effect> floorEffect;
 std::unique_ptr<gfx::Texture> noiseTexture;
 std::unique_ptr<gfx::Texture> sceneTexture;
 std::unique_ptr<gfx::Texture> glowTexture;
@@ -29,39 +30,47 @@ int32_t quarterHeight = 0;
 float texelWidth = 0.0f;
 float texelHeight = 0.0f;
 
-void BrightPass(float level, float glowA, float glowB)
+// Every pass draws with `effect`: the chain's own, or the pass-through one of the floor.
+void BrightPass(gfx::Effect& effect, float level, float glowA, float glowB)
 {
     const RenderTargetScope scope(glowSurface);
-    postEffect->SetTexture("g_Texture", sceneTexture.get());
-    postEffect->SetVector("g_BrightParams", {level, glowA, glowB, 0.0f});
-    DrawScreenPass(*postEffect, "Bright", quarterWidth, quarterHeight);
+    effect.SetTexture("g_Texture", sceneTexture.get());
+    effect.SetVector("g_BrightParams", {level, glowA, glowB, 0.0f});
+    DrawScreenPass(effect, "Bright", quarterWidth, quarterHeight);
 }
 
-void BlurPass(gfx::Surface* target, float dx, float dy, gfx::Texture* source)
+void BlurPass(gfx::Effect& effect, gfx::Surface* target, float dx, float dy, gfx::Texture* source)
 {
     const RenderTargetScope scope(target);
-    postEffect->SetTexture("g_Texture", source);
-    postEffect->SetVector("g_TexOffset", {static_cast<float>(double(dx) * texelWidth),
-                                          static_cast<float>(double(dy) * texelHeight), 0.0f, 0.0f});
-    DrawScreenPass(*postEffect, "Blur", quarterWidth, quarterHeight);
+    effect.SetTexture("g_Texture", source);
+    effect.SetVector("g_TexOffset", {static_cast<float>(double(dx) * texelWidth),
+                                     static_cast<float>(double(dy) * texelHeight), 0.0f, 0.0f});
+    DrawScreenPass(effect, "Blur", quarterWidth, quarterHeight);
 }
 
-void FinalPass(const NoiseParams& noise, bool useBlurModeFinal, const gfx::Matrix& m1, const gfx::Matrix& m2)
+void FinalPass(gfx::Effect& effect, const NoiseParams& noise, bool useBlurModeFinal, const gfx::Matrix& m1,
+               const gfx::Matrix& m2, float r1, float r2)
 {
-    const float r1 = DemoRandom::NextFloat();
-    const float r2 = DemoRandom::NextFloat();
-    postEffect->SetVector("g_NoiseTexFactor_Bias",
-                          {static_cast<float>(double(settings.screenWidth) / noise.tileWidth),
-                           static_cast<float>(double(settings.screenHeight) / noise.tileHeight), r1, r2});
-    postEffect->SetVector("g_NoiseColor", {noise.red, noise.green, noise.blue, noise.alpha});
+    effect.SetVector("g_NoiseTexFactor_Bias",
+                     {static_cast<float>(double(settings.screenWidth) / noise.tileWidth),
+                      static_cast<float>(double(settings.screenHeight) / noise.tileHeight), r1, r2});
+    effect.SetVector("g_NoiseColor", {noise.red, noise.green, noise.blue, noise.alpha});
     const char* technique = FinalTechnique(useBlurModeFinal, m1, m2);
-    postEffect->SetTexture("g_Texture", sceneTexture.get());
-    postEffect->SetTexture("g_BlurTexture", glowTexture.get());
-    postEffect->SetTexture("g_NoiseTexture", noiseTexture.get());
-    postEffect->SetMatrix("g_TexTransform", m1);
+    effect.SetTexture("g_Texture", sceneTexture.get());
+    effect.SetTexture("g_BlurTexture", glowTexture.get());
+    effect.SetTexture("g_NoiseTexture", noiseTexture.get());
+    effect.SetMatrix("g_TexTransform", m1);
     if (std::strcmp(technique, "MultiSampleFinal") == 0)
-        postEffect->SetMatrix("g_TexTransform2", m2);
-    DrawScreenPass(*postEffect, technique, settings.screenWidth, settings.screenHeight);
+        effect.SetMatrix("g_TexTransform2", m2);
+    DrawScreenPass(effect, technique, settings.screenWidth, settings.screenHeight);
+}
+
+void RunChain(gfx::Effect& effect, const PostProcessInputs& in, bool useBlurModeFinal, float r1, float r2)
+{
+    BrightPass(effect, 1.0f, in.glowA, in.glowB);
+    BlurPass(effect, scratchSurface, 1.0f, 0.0f, glowTexture.get());
+    BlurPass(effect, glowSurface, 0.0f, 1.0f, scratchTexture.get());
+    FinalPass(effect, in.noise, useBlurModeFinal, in.m1, in.m2, r1, r2);
 }
 
 bool NearOne(float z)
@@ -127,6 +136,7 @@ void LoadPostProcess()
 
 void ReleasePostProcess()
 {
+    floorEffect.reset();
     sceneSurface = nullptr;
     scratchSurface = nullptr;
     glowSurface = nullptr;
@@ -152,8 +162,23 @@ void RunPostProcess()
         DemoRandom::NextFloat();
         return;
     }
-    BrightPass(1.0f, in.glowA, in.glowB);
-    BlurPass(scratchSurface, 1.0f, 0.0f, glowTexture.get());
-    BlurPass(glowSurface, 0.0f, 1.0f, scratchTexture.get());
-    FinalPass(in.noise, blurModeFinal, in.m1, in.m2);
+    const float r1 = DemoRandom::NextFloat();
+    const float r2 = DemoRandom::NextFloat();
+    RunChain(*postEffect, in, blurModeFinal, r1, r2);
+}
+
+bool LoadPostProcessFloor()
+{
+    floorEffect = gfx::CreateEffectFromFile(*device, "Data/PassThrough.fo");
+    return floorEffect && SceneSurface();
+}
+
+void RunPostProcessFloor()
+{
+    {
+        const RenderTargetScope scope(sceneSurface);
+        device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
+    }
+    // No random draws: the show's sequence must not notice the floor.
+    RunChain(*floorEffect, ComputePostProcessInputs(), false, 0.0f, 0.0f);
 }

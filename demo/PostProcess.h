@@ -29,7 +29,12 @@ struct PostProcessInputs {
 void LoadPostProcess();
 void ReleasePostProcess();
 void RunPostProcess();
-gfx::Surface* SceneSurface();  // the full-size target the scene is composed into; null if absent
+gfx::Surface* SceneSurface();
+
+// The chain's floor, for the benchmark: the same targets and passes drawn with pass-through
+// shaders after only a clear of the scene target. Load is false when that effect is missing.
+bool LoadPostProcessFloor();
+void RunPostProcessFloor();  // the full-size target the scene is composed into; null if absent
 
 gfx::Matrix TexTransform(Float2 zoom);
 PostProcessInputs ComputePostProcessInputs();

@@ -412,6 +412,11 @@ void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb)
     static_cast<gfx::GlDevice&>(device).ReadBackBuffer(rgb);
 }
 
+void FinishDrawing(gfx::Device&)
+{
+    glFinish();
+}
+
 void LogRendererInfo(gfx::Device&)
 {
     std::fprintf(stderr, "OpenGL renderer: %s, version %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),

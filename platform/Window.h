@@ -51,6 +51,8 @@ std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc);
 std::unique_ptr<gfx::Device> CreateDevice(Window& window);
 // Reads the back buffer as tightly packed RGB8 rows, top row first (capture).
 void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb);
+// Returns when everything drawn so far is finished (the benchmark times whole frames).
+void FinishDrawing(gfx::Device& device);
 // A log line on stderr naming the OpenGL renderer and version.
 void LogRendererInfo(gfx::Device& device);
 

@@ -65,8 +65,10 @@ void DrawBackground()
 
 void DrawSprites()
 {
-    // Drawing order: far strip first, the fast ground strip last.
-    std::vector<SpriteQuad> quads;
+    // Drawing order: far strip first, the fast ground strip last. The list keeps its storage from
+    // frame to frame, so drawing allocates nothing once it has grown.
+    static std::vector<SpriteQuad> quads;
+    quads.clear();
     quads.reserve(QuadCount());
     const SpriteLayer* const layers[5] = {&topStrip, &scatter[0], &scatter[1], &scatter[2], &bottomStrip};
     for (const SpriteLayer* layer : layers)

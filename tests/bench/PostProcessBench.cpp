@@ -1,60 +1,13 @@
-// Cost of the post-processing chain per captured frame: the real effect against the same passes
-// with pass-through shaders (the floor), each after the scene target is filled and followed by
-// the read-back that capture does anyway; and those two alone, so the chain's own share shows.
+// Cost of the post-processing chain per captured frame: the real effect against its floor (the
+// same passes with pass-through shaders, as `--Benchmark` has it), each after the scene target is
+// filled and followed by the read-back that capture does anyway; and the read-back alone.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 #include "tests/demo/ChainStage.h"
 
 namespace {
-
-const char* const PassThroughEffect = R"(
-Shared = "uniform sampler2D g_Texture;";
-Technique = Bright {
-    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
-    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
-    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
-};
-Technique = Blur {
-    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
-    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
-    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
-};
-Technique = Final {
-    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
-    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
-    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
-};
-Technique = MultiSampleFinal {
-    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
-    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
-    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
-};
-Technique = BlurModeFinal {
-    VertexShader = "out vec2 uv; void main() { gl_Position = PretransformedToClip(inPosition); uv = inTexCoord.xy; }";
-    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
-    ZEnable = false; ZWriteEnable = false; CullMode = None; AlphaBlendEnable = false;
-};
-Sampler = g_Texture { Filter = Linear; MipFilter = None; AddressU = Clamp; AddressV = Clamp; };
-)";
-
-// A data folder whose Postprocess.fo is the pass-through one; the noise texture is the real one.
-std::string FloorDataBase()
-{
-    namespace fs = std::filesystem;
-    const fs::path base = fs::temp_directory_path() / ("zorvex-bench-floor-" + std::to_string(getpid()));
-    fs::create_directories(base / "Data");
-    std::ofstream(base / "Data/Postprocess.fo") << PassThroughEffect;
-    fs::copy_file(fs::path(ZORVEX_BIN_DIR) / "Data/Noise.dds", base / "Data/Noise.dds",
-                  fs::copy_options::overwrite_existing);
-    return base.string();
-}
 
 enum Variant { ReadBackOnly, Floor, Chain };
 
@@ -76,19 +29,23 @@ void PostProcessFrame(benchmark::State& state)
 {
     const uint32_t width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
     const auto variant = Variant(state.range(2));
-    const ChainStage stage(width, height, variant == Floor ? FloorDataBase() : std::string(ZORVEX_BIN_DIR));
-    if (!stage.Ready()) {
+    const ChainStage stage(width, height, ZORVEX_BIN_DIR);
+    if (!stage.Ready() || (variant == Floor && !LoadPostProcessFloor())) {
         state.SkipWithError("no OpenGL context or no chain data");
         return;
     }
     SetLook(Look(state.range(3)));
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
-        device->SetRenderTarget(0, SceneSurface());
-        device->Clear(gfx::ClearTarget, 0xFF8040C0, 1.0f, 0);
-        device->SetRenderTarget(0, device->GetBackBuffer());
-        if (variant != ReadBackOnly)
-            RunPostProcess();
+        if (variant == Floor) {
+            RunPostProcessFloor();
+        } else {
+            device->SetRenderTarget(0, SceneSurface());
+            device->Clear(gfx::ClearTarget, 0xFF8040C0, 1.0f, 0);
+            device->SetRenderTarget(0, device->GetBackBuffer());
+            if (variant == Chain)
+                RunPostProcess();
+        }
         platform::ReadBackBuffer(*device, rgb);
     }
 }

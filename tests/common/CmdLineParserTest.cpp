@@ -53,6 +53,7 @@ CmdLineParser DemoParser(const std::u16string& commandLine)
     parser.AddOption(1, u"ResX", true);
     parser.AddOption(2, u"ResY", true);
     parser.AddOption(7, u"ConfigWindow", false);
+    parser.AddOption(14, u"Benchmark", false, true);
     return parser;
 }
 
@@ -98,6 +99,12 @@ TEST(CmdLineParser, LongOptionForms)
         {u"--ResX", R{syntax}},
         {u"/ResX", R{syntax}},
         {u"--ResX --ResY", R{{ParseResult::Option, 1, u"--ResY"}, finished}},
+        // A value only after "=": never the next argument.
+        {u"--Benchmark", R{{ParseResult::Option, 14, u""}, finished}},
+        {u"--Benchmark=out.json", R{{ParseResult::Option, 14, u"out.json"}, finished}},
+        {u"/Benchmark=out.json", R{{ParseResult::Option, 14, u"out.json"}, finished}},
+        {u"--Benchmark out.json", R{{ParseResult::Option, 14, u""}, {ParseResult::Argument, 0, u"out.json"}}},
+        {u"--Benchmark --ResX=5", R{{ParseResult::Option, 14, u""}, {ParseResult::Option, 1, u"5"}, finished}},
         {u"--resx=5", R{syntax}},
         {u"-ResX=5", R{syntax}},
         {u"-", R{syntax}},

@@ -1,13 +1,10 @@
 // The real chain on a real device: a white square composed into the scene target comes out of
 // the final pass with light around it when the glow is on, and with a hard edge when it is off.
 #include "core/DemoClock.h"
-#include "demo/ScreenPass.h"
-#include "tests/TempFolder.h"
 #include "tests/demo/ChainStage.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
@@ -15,32 +12,16 @@ namespace {
 constexpr uint32_t Width = 320, Height = 180;
 constexpr uint32_t SquareLeft = 140, SquareTop = 70, SquareSize = 40;
 
-const char* const CopyEffect = R"(
-Shared = "uniform sampler2D g_Texture;";
-Technique = Copy {
-    VertexShader = "out vec2 uv; void main() { uv = inTexCoord.xy; gl_Position = PretransformedToClip(inPosition); }";
-    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_Texture, uv); }";
-    ZEnable = false; CullMode = None;
-};
-Sampler = g_Texture { Filter = Point; AddressU = Clamp; AddressV = Clamp; };
-)";
-
 class PostProcessGlow : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        // The chain's data is always in the build tree: a file that does not load warns.
+        // The chain's data is always in the build tree: a file that does not load is a failure.
         testing::internal::CaptureStderr();
         stage = new ChainStage(Width, Height, ZORVEX_BIN_DIR);
-        const TempFolder folder;
-        if (stage->Ready()) {
-            std::ofstream(folder / "copy.fo") << CopyEffect;
-            copyEffect = gfx::CreateEffectFromFile(*device, folder / "copy.fo").release();
-        }
         loadLog = new std::string(testing::internal::GetCapturedStderr());
         if (!stage->Ready())
             return;
-
         square = device->CreateTexture(Width, Height, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8).release();
         gfx::LockedRect locked;
         square->LockRect(0, locked, 0);
@@ -57,7 +38,6 @@ protected:
     static void TearDownTestSuite()
     {
         delete square;
-        delete copyEffect;
         delete stage;
         delete loadLog;
     }
@@ -67,8 +47,8 @@ protected:
         if (!device)
             GTEST_SKIP() << "no OpenGL context can be made here";
         ASSERT_TRUE(stage->Ready()) << *loadLog;
-        ASSERT_NE(copyEffect, nullptr) << *loadLog;
         ASSERT_EQ(loadLog->find("Warning:"), std::string::npos) << *loadLog;
+        ASSERT_EQ(loadLog->find("ZORVEX: "), std::string::npos) << *loadLog;
     }
 
     // One frame: the square into the scene target, then the chain onto the back buffer.
@@ -80,12 +60,7 @@ protected:
         blurModeFinal = false;
         demoClock = DemoClock{};
         demoClock.frequency = 1000000;
-        {
-            const RenderTargetScope scope(SceneSurface());
-            device->Clear(gfx::ClearTarget, 0xFF000000, 1.0f, 0);
-            copyEffect->SetTexture("g_Texture", square);
-            DrawScreenPass(*copyEffect, "Copy", Width, Height);
-        }
+        stage->ComposeScene(*square);
         RunPostProcess();
         std::vector<uint8_t> rgb;
         platform::ReadBackBuffer(*device, rgb);
@@ -99,8 +74,7 @@ protected:
     }
 
     static inline ChainStage* stage = nullptr;
-    static inline std::string* loadLog = nullptr;  // stderr while the chain and the copy effect loaded
-    static inline gfx::Effect* copyEffect = nullptr;
+    static inline std::string* loadLog = nullptr;  // stderr while the chain loaded
     static inline gfx::Texture* square = nullptr;
 };
 

@@ -1,0 +1,228 @@
+#include "app/Benchmark.h"
+
+#include "app/AllocationCount.h"
+#include "app/Shell.h"
+#include "core/DemoClock.h"
+#include "core/SceneState.h"
+#include "core/Settings.h"
+#include "demo/PostProcess.h"
+#include "demo/Timeline.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <vector>
+
+#include <sys/resource.h>
+
+BenchmarkOptions benchmarkOptions;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int FloorEvery = 8;  // one floor frame after every eighth show frame
+
+struct Section {
+    std::string name;
+    uint32_t key = 0;
+    double startSeconds = 0.0, endSeconds = 0.0;
+    std::vector<double> ms;
+};
+
+Clock::time_point loadStart;
+double loadMs = 0.0;
+std::vector<Section> sections;
+std::vector<double> showMs;
+std::vector<double> floorMs;
+std::map<SceneKind, int> runsOfKind;
+uint64_t allocationsAtStart = 0;
+bool floorReady = false;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+const char* KindName(SceneKind kind)
+{
+    switch (kind) {
+    case SceneKind::Circle: return "circle";
+    case SceneKind::Frame: return "frame";
+    case SceneKind::Totem: return "totem";
+    case SceneKind::Landscape: return "landscape";
+    case SceneKind::FluidTunnel: return "tunnel";
+    case SceneKind::None: return "credits";
+    }
+    return "?";
+}
+
+// Cue numbers count a scene run in thousands and a new variant of it in half thousands (Frame
+// and Landscape looks, the blurred landscape); restarts of the Circle stay in the same section,
+// and so does the tunnel when its grain starts.
+bool StartsSection(uint32_t key)
+{
+    if (sections.empty())
+        return true;
+    return sections.back().key != key && !(sceneKind == SceneKind::FluidTunnel && sections.back().name.starts_with("tunnel"));
+}
+
+Section& CurrentSection(double seconds)
+{
+    const uint32_t key = timelineState / 500;
+    if (StartsSection(key)) {
+        Section section;
+        section.key = key;
+        section.startSeconds = seconds;
+        section.name = KindName(sceneKind);
+        if (sceneKind != SceneKind::None)
+            section.name += " " + std::to_string(++runsOfKind[sceneKind]);
+        sections.push_back(std::move(section));
+    }
+    return sections.back();
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(share * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+double PeakResidentMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+std::string JsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool WriteJson(const std::string& path, double floor, double whole, double allocationsPerFrame, double peakMb)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        std::fprintf(stderr, "ZORVEX: cannot write the benchmark figures to \"%s\".\n", path.c_str());
+        return false;
+    }
+    const PresentParameters& p = settings.presentParameters;
+    std::fprintf(file, "{\n  \"width\": %u,\n  \"height\": %u,\n  \"floor_ms\": %.3f,\n  \"whole_ms\": %.3f,\n",
+                 p.BackBufferWidth, p.BackBufferHeight, floor, whole);
+    std::fprintf(file, "  \"load_ms\": %.1f,\n", loadMs);
+    if (allocationsPerFrame >= 0.0)
+        std::fprintf(file, "  \"allocations_per_frame\": %.2f,\n", allocationsPerFrame);
+    else
+        std::fprintf(file, "  \"allocations_per_frame\": null,\n");
+    std::fprintf(file, "  \"peak_rss_mb\": %.1f,\n  \"sections\": [\n", peakMb);
+    for (size_t i = 0; i < sections.size(); ++i) {
+        const Section& s = sections[i];
+        std::fprintf(file, "    {\"name\": %s, \"start_s\": %.3f, \"end_s\": %.3f, \"median_ms\": %.3f, \"p95_ms\": %.3f}%s\n",
+                     JsonString(s.name).c_str(), s.startSeconds, s.endSeconds, Percentile(s.ms, 0.5),
+                     Percentile(s.ms, 0.95), i + 1 < sections.size() ? "," : "");
+    }
+    std::fprintf(file, "  ]\n}\n");
+    const bool ok = std::fclose(file) == 0;
+    if (!ok)
+        std::fprintf(stderr, "ZORVEX: cannot write the benchmark figures to \"%s\".\n", path.c_str());
+    return ok;
+}
+
+}  // namespace
+
+void BenchmarkLoadStarted()
+{
+    loadStart = Clock::now();
+}
+
+bool BenchmarkLoadEnded()
+{
+    platform::FinishDrawing(*device);
+    loadMs = Milliseconds(loadStart, Clock::now());
+    floorReady = LoadPostProcessFloor();
+    if (!floorReady)
+        std::fprintf(stderr, "ZORVEX: the benchmark needs Data/Postprocess.fo, Data/PassThrough.fo and the "
+                             "chain's targets.\n");
+    showMs.reserve(size_t(BenchmarkRate) * 130);
+    floorMs.reserve(showMs.capacity() / FloorEvery + 1);
+    allocationsAtStart = CountedAllocations();
+    return floorReady;
+}
+
+void BenchmarkFrame()
+{
+    const double seconds = double(demoClock.now) / double(demoClock.frequency);
+    Section& section = CurrentSection(seconds);
+    // Only the frame's own work counts: not the benchmark's bookkeeping, nor the floor.
+    SetAllocationCounting(true);
+    const Clock::time_point start = Clock::now();
+    RenderFrame();
+    platform::FinishDrawing(*device);
+    const double ms = Milliseconds(start, Clock::now());
+    SetAllocationCounting(false);
+    section.ms.push_back(ms);
+    section.endSeconds = seconds + 1.0 / BenchmarkRate;
+    showMs.push_back(ms);
+
+    if (floorReady && showMs.size() % FloorEvery == 0) {
+        const Clock::time_point floorStart = Clock::now();
+        RunPostProcessFloor();
+        platform::FinishDrawing(*device);
+        floorMs.push_back(Milliseconds(floorStart, Clock::now()));
+    }
+}
+
+bool FinishBenchmark()
+{
+    const uint64_t allocations = CountedAllocations() - allocationsAtStart;
+    const double allocationsPerFrame =
+        AllocationCountAvailable() && !showMs.empty() ? double(allocations) / double(showMs.size()) : -1.0;
+    const double floor = Percentile(floorMs, 0.5);
+    const double whole =
+        showMs.empty() ? 0.0 : std::accumulate(showMs.begin(), showMs.end(), 0.0) / double(showMs.size());
+    const double peakMb = PeakResidentMegabytes();
+    const PresentParameters& p = settings.presentParameters;
+
+    std::printf("ZORVEX benchmark: %u x %u, %zu frames on a %u fps clock, nothing shown or written\n\n",
+                p.BackBufferWidth, p.BackBufferHeight, showMs.size(), BenchmarkRate);
+    std::printf("%-14s %8s %8s %10s %8s %8s\n", "section", "start s", "end s", "median ms", "p95 ms", "x floor");
+    for (const Section& s : sections) {
+        const double median = Percentile(s.ms, 0.5);
+        std::printf("%-14s %8.2f %8.2f %10.2f %8.2f %8.2f\n", s.name.c_str(), s.startSeconds, s.endSeconds, median,
+                    Percentile(s.ms, 0.95), floor > 0.0 ? median / floor : 0.0);
+    }
+    std::printf("%-14s %8.2f %8.2f %10.2f %8s %8.2f   (average)\n", "whole show", 0.0,
+                double(showMs.size()) / BenchmarkRate, whole, "", floor > 0.0 ? whole / floor : 0.0);
+    std::printf("%-14s %8s %8s %10.2f %8.2f %8s   (%zu frames between the show's)\n\n", "floor", "", "", floor,
+                Percentile(floorMs, 0.95), "", floorMs.size());
+    std::printf("loading: %.0f ms\n", loadMs);
+    if (allocationsPerFrame >= 0.0) {
+        std::printf("heap allocations per frame after loading: %.2f", allocationsPerFrame);
+        const auto byLibrary = CountedAllocationsByLibrary();
+        for (size_t i = 0; i < byLibrary.size(); ++i)
+            std::printf("%s%s %.2f", i == 0 ? " (" : ", ", byLibrary[i].first.c_str(),
+                        double(byLibrary[i].second) / double(showMs.size()));
+        std::printf("%s\n", byLibrary.empty() ? "" : ")");
+    } else {
+        std::printf("heap allocations per frame after loading: not counted in a sanitizer build\n");
+    }
+    std::printf("peak resident memory: %.0f MB\n", peakMb);
+    std::fflush(stdout);
+
+    if (benchmarkOptions.jsonPath.empty())
+        return true;
+    return WriteJson(benchmarkOptions.jsonPath, floor, whole, allocationsPerFrame, peakMb);
+}
