@@ -134,6 +134,20 @@ TEST(LandscapeData, GroundStripsMeetAtTheSameHeight)
 
 namespace {
 
+// The band's floor lies under the ground strips: the skies end in black there, so where a
+// strip's last row thins out (its smaller mip levels blend in the empty row below it, and not
+// every driver filters anisotropically) no line of sky shows through.
+TEST(LandscapeData, SkiesEndInABlackFloor)
+{
+    for (const char* name : {"Bkg_Blue.dds", "Bkg_Green.dds", "Bkg_Orange.dds", "Bkg_Purple.dds"}) {
+        const Level0 sky = ReadDds(name);
+        ASSERT_GT(sky.height, 64u) << name;
+        for (uint32_t y = sky.height * 98 / 100; y < sky.height; ++y)
+            for (uint32_t x = 0; x < sky.width; ++x)
+                ASSERT_LE(Distance(sky.At(x, y), 0xFF000000), 3) << name << " at " << x << "," << y;
+    }
+}
+
 int Alpha(const Level0& atlas, int x, int y) { return Channel(atlas.At(x, y), 3); }
 
 // The sky lanterns (kind 6, after the balloon) glow: from the paper body outwards the glow

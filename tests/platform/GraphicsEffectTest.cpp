@@ -4,6 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 
 namespace testgfx {
 namespace {
@@ -209,6 +213,24 @@ Sampler = g_Anisotropic { Filter = Linear; MipFilter = Linear; MaxAnisotropy = 1
     if (offered < 16.0f)
         GTEST_SKIP() << "the driver offers no 16x anisotropic filtering";
     EXPECT_GT(contrast[1], 150);
+}
+
+// GLSL leaves smoothstep undefined when its first edge is not below its second: some drivers
+// draw the reversed ramp, others need not. Every call in the shipped effects with constant
+// edges keeps them rising.
+TEST(EffectFile, ShippedEffectsCallSmoothstepWithRisingEdges)
+{
+    const std::regex call(R"(smoothstep\(\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*,)");
+    int calls = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZORVEX_SOURCE_DIR) + "/Data")) {
+        if (entry.path().extension() != ".fo")
+            continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m, ++calls)
+            EXPECT_LT(std::stod((*m)[1]), std::stod((*m)[2])) << entry.path().filename() << ": " << m->str();
+    }
+    EXPECT_GT(calls, 0);
 }
 
 TEST(EffectFile, ReadsTechniquesStatesAndSamplers)

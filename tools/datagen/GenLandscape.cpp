@@ -673,12 +673,12 @@ struct Palette {
 constexpr uint32_t BackgroundSize = 512;
 constexpr float Squeeze = 3.0f;  // how much narrower than tall the scene shows the tile
 
-// A range's height at u (0 .. 1 across the tile), in -1 .. 1: octaves of wrapping noise from
-// `cells` per tile up; `ridged` folds each octave into sharp peaks.
+// A range's height at u (0 .. 1 across the tile), in -1 .. 1: three octaves of wrapping noise
+// from `cells` per tile up; `ridged` folds each octave into sharp peaks.
 float RangeHeight(float u, int cells, int seed, bool ridged)
 {
     float sum = 0.0f, weight = 0.0f, amplitude = 1.0f;
-    for (int octave = 0; octave < 5; ++octave, cells *= 2, amplitude *= 0.5f) {
+    for (int octave = 0; octave < 3; ++octave, cells *= 2, amplitude *= 0.45f) {
         float n = ValueNoise(u, 0.5f, cells, seed + octave);
         if (ridged)
             n = 1.0f - std::fabs(2.0f * n - 1.0f);
@@ -686,6 +686,20 @@ float RangeHeight(float u, int cells, int seed, bool ridged)
         weight += amplitude;
     }
     return 2.0f * sum / weight - 1.0f;
+}
+
+// Thin level streaks of haze that wander up and down and thicken and thin along the tile.
+float Haze(float u, float v, int seed)
+{
+    float haze = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float centre = 0.36f + 0.07f * static_cast<float>(i) + 0.03f * (ValueNoise(u, 0.5f, 3, seed + 3 * i) - 0.5f);
+        const float thickness = 0.008f + 0.012f * ValueNoise(u, 0.5f, 5, seed + 3 * i + 1);
+        const float strength = Smooth(0.25f, 0.75f, ValueNoise(u, 0.5f, 4, seed + 3 * i + 2));
+        const float d = (v - centre) / thickness;
+        haze += strength * std::exp(-d * d);
+    }
+    return std::min(1.0f, haze);
 }
 
 Image MakeBackground(const Palette& p, uint32_t seed)
@@ -717,13 +731,10 @@ Image MakeBackground(const Palette& p, uint32_t seed)
                 starLight += s.brightness * std::exp(-(dx * dx + dy * dy));
             }
             c = Mix(c, {1.0f, 1.0f, 0.95f, 1.0f}, std::min(1.0f, starLight) * (1.0f - Smooth(0.2f, 0.6f, v)));
-            // Long thin wisps of haze low in the sky.
-            const float wisp = Smooth(0.45f, 0.8f, ValueNoise(u, v * 6.0f, 8, noiseSeed + 10) *
-                                                       (0.6f + 0.4f * ValueNoise(u, v * 2.0f, 16, noiseSeed + 11)) * 1.6f);
-            c = Mix(c, p.horizon, 0.35f * wisp * Smooth(0.3f, 0.45f, v) * (1.0f - Smooth(0.5f, 0.62f, v)));
+            c = Mix(c, p.horizon, 0.35f * Haze(u, v, noiseSeed + 10));
             // A far range of sharp peaks, hazy at its foot, and a near, darker wooded one.
-            const float farTop = 0.6f - 0.055f * RangeHeight(u, 5, noiseSeed + 20, true);
-            const float nearTop = 0.75f - 0.03f * RangeHeight(u, 12, noiseSeed + 30, false);
+            const float farTop = 0.6f - 0.06f * RangeHeight(u, 4, noiseSeed + 20, true);
+            const float nearTop = 0.75f - 0.03f * RangeHeight(u, 8, noiseSeed + 30, false);
             const Colour far = Mix(p.farRidge, p.horizon, 0.35f * Smooth(farTop + 0.02f, farTop + 0.16f, v));
             c = Mix(c, far, Smooth(farTop - pixel, farTop + pixel, v));
             const Colour nearColour = Mix(p.nearRidge, p.farRidge, Smooth(nearTop, 1.0f, v) * 0.5f);
