@@ -1,5 +1,6 @@
 #include "platform/EffectFile.h"
 
+#include "Common/Conversions.h"
 #include "Common/Error.h"
 #include "Common/TokDoc.h"
 #include "platform/DataPath.h"
@@ -144,6 +145,9 @@ bool ReadSampler(const common::TokDoc& node, EffectSampler& sampler, std::string
             known = Lookup(Addresses, value, sampler.addressU);
         else if (name == "AddressV")
             known = Lookup(Addresses, value, sampler.addressV);
+        else if (name == "MaxAnisotropy")
+            known = common::StrToUint(item->value, sampler.maxAnisotropy) == 0 && sampler.maxAnisotropy >= 1 &&
+                    sampler.maxAnisotropy <= 16;
         else {
             reason = where + "unknown state \"" + name + "\"";
             return false;

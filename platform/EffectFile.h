@@ -4,6 +4,7 @@
 //   Shared = "glsl added to both stages of every technique";
 //   Technique = Name { VertexShader = "..."; PixelShader = "..."; ZEnable = false; ... };
 //   Sampler = g_Texture { Filter = Linear; MipFilter = Linear; AddressU = Wrap; AddressV = Clamp; };
+//   (optionally MaxAnisotropy = 2 .. 16, used where the driver offers anisotropic filtering)
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ struct EffectSampler {
     SamplerFilter mipFilter = SamplerFilter::None;
     SamplerAddress addressU = SamplerAddress::Wrap;
     SamplerAddress addressV = SamplerAddress::Wrap;
+    uint32_t maxAnisotropy = 1;  // 1: isotropic
 };
 
 struct EffectTechnique {

@@ -139,6 +139,9 @@ GlDevice::GlDevice(platform::MainWindow& window)
     : window_(window), width_(window.BackBufferWidth()), height_(window.BackBufferHeight())
 {
     hasS3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
     // Direct3D's conventions: depth 0..1, and the first row in memory is the top of the picture.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glDisable(GL_DITHER);

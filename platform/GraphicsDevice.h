@@ -73,6 +73,8 @@ public:
     GLuint SharedDepthFor(uint32_t width, uint32_t height) const;
     void SurfaceDestroyed(const GlSurface* surface);
     bool HasS3tc() const { return hasS3tc_; }
+    // The driver's anisotropic filtering limit; 1 where it offers none.
+    float MaxAnisotropy() const { return maxAnisotropy_; }
     void ReadBackBuffer(std::vector<uint8_t>& rgb);
 
 private:
@@ -98,6 +100,7 @@ private:
     VertexFormat vertexFormat_ = VertexFormat::XyzTex1;
     RenderStates states_{};
     bool hasS3tc_ = false;
+    float maxAnisotropy_ = 1.0f;
 };
 
 // The uniform block binding point every effect program reads the target size from.

@@ -1,5 +1,6 @@
 #include "platform/GraphicsEffect.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -291,6 +292,10 @@ private:
                             settings.filter == SamplerFilter::Linear ? GL_LINEAR : GL_NEAREST);
         glSamplerParameteri(p.sampler, GL_TEXTURE_WRAP_S, Wrap(settings.addressU));
         glSamplerParameteri(p.sampler, GL_TEXTURE_WRAP_T, Wrap(settings.addressV));
+        // Optional: without the extension the sampler stays isotropic.
+        if (settings.maxAnisotropy > 1 && device_.MaxAnisotropy() > 1.0f)
+            glSamplerParameterf(p.sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                                std::min(float(settings.maxAnisotropy), device_.MaxAnisotropy()));
     }
 
     // Values go straight into every program that has the uniform; a value of the wrong kind

@@ -72,7 +72,7 @@ TEST(FrameModelFiles, EveryModelHasItsSkeletonAndFaces)
         {"CeilLines.obj", {"Grid_edges", "Coffers_edges", "Pendants_edges", "CofferFaces"}},
         {"Tower.obj", {"Truss_edges", "Helix_edges", "Spire_edges", "Floors", "Cladding"}},
         {"Needles.obj", {"Needles_edges", "Ground_edges", "Skins"}},
-        {"Flower.obj", {"Petals_edges", "Stamens_edges", "Stem_edges", "PetalFaces"}},
+        {"Flower.obj", {"Petals_edges", "Stamens_edges", "Pistil_edges", "Stem_edges", "PetalFaces", "Heart"}},
         {"Framework.obj", {"Sphere_edges", "Core_edges", "Struts_edges", "Glass"}},
     };
     for (const Case& c : cases) {
@@ -139,9 +139,24 @@ TEST(FrameModelFiles, ModelsAreShapedForTheirCameras)
     EXPECT_GT(needles.maxY, 9.0f);
     EXPECT_LT(needles.maxY, 11.0f);
     EXPECT_LT(needles.maxRadius, 8.0f);
-    // The flower is about one unit across, the framework about two.
-    const Bounds flower = load("Flower.obj");
-    EXPECT_NEAR(flower.maxRadius, 0.5f, 0.05f);
+    // The flower's camera circles the axis at radius 1.5 and heights 0.5 to 2.5: the bloom
+    // reaches out and up past that path on every side and keeps every point more than the near
+    // plane (0.5) away from it.
+    FrameModel flowerModel;
+    ASSERT_TRUE(BuildFrameModel(ReadObjFile(common::Utf8ToUtf16(ModelPath("Flower.obj"))), flowerModel));
+    const Bounds flower = EndingBounds(flowerModel);
+    EXPECT_GT(flower.maxRadius, 4.0f);
+    EXPECT_GT(flower.maxY, 3.0f);
+    const auto fromPath = [](float x, float y, float z) {
+        return std::hypot(std::hypot(x, z) - 1.5f, y - std::clamp(y, 0.5f, 2.5f));
+    };
+    float nearest = INFINITY;
+    for (const WireVertex& v : flowerModel.endingVertices)
+        nearest = std::min(nearest, fromPath(v.x, v.y, v.z));
+    for (const FaceVertex& v : flowerModel.faceVertices)
+        nearest = std::min(nearest, fromPath(v.x, v.y, v.z));
+    EXPECT_GT(nearest, 0.7f);
+    // The framework is about two units across.
     const Bounds framework = load("Framework.obj");
     EXPECT_NEAR(framework.maxRadius, 1.0f, 0.01f);
     EXPECT_NEAR(framework.maxY - framework.minY, 2.0f, 0.2f);

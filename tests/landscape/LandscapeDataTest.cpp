@@ -129,3 +129,88 @@ TEST(LandscapeData, GroundStripsMeetAtTheSameHeight)
 }
 
 }  // namespace
+
+namespace {
+
+// The band's floor lies under the ground strips: the skies end in black there, so where a
+// strip's last row thins out (its smaller mip levels blend in the empty row below it, and not
+// every driver filters anisotropically) no line of sky shows through.
+TEST(LandscapeData, SkiesEndInABlackFloor)
+{
+    for (const char* name : {"Bkg_Blue.dds", "Bkg_Green.dds", "Bkg_Orange.dds", "Bkg_Purple.dds"}) {
+        const Level0 sky = ReadDds(name);
+        ASSERT_GT(sky.height, 64u) << name;
+        for (uint32_t y = sky.height * 98 / 100; y < sky.height; ++y)
+            for (uint32_t x = 0; x < sky.width; ++x)
+                ASSERT_LE(Distance(sky.At(x, y), 0xFF000000), 3) << name << " at " << x << "," << y;
+    }
+}
+
+int Alpha(const Level0& atlas, int x, int y) { return Channel(atlas.At(x, y), 3); }
+
+// The sky lanterns (kind 6, after the balloon) glow: from the paper body outwards the glow
+// fades a little with every pixel down to nothing, with no rim anywhere.
+TEST(LandscapeData, LanternGlowFadesOutWithoutARim)
+{
+    const Level0 atlas = ReadDds("LandscapeAssets.dds");
+    ASSERT_EQ(atlas.width, uint32_t(Landscape::AtlasSize));
+    for (int index : {29, 30}) {
+        const Landscape::AtlasEntry& e = Landscape::atlasEntries[index];
+        SCOPED_TRACE(index);
+        const int y = (e.top + e.bottom) / 2, centre = (e.left + e.right) / 2;
+        for (int direction : {-1, 1}) {
+            int x = centre;
+            while (Alpha(atlas, x, y) > 250)  // across the opaque body
+                x += direction;
+            x += 2 * direction;  // past its anti-aliased side
+            const int edge = direction > 0 ? e.right : e.left - 1;
+            EXPECT_GT(Alpha(atlas, x, y), 60) << "a glow beside the body";
+            for (; x + direction != edge; x += direction) {
+                const int step = Alpha(atlas, x, y) - Alpha(atlas, x + direction, y);
+                EXPECT_GE(step, -1) << "at column " << x - e.left;
+                EXPECT_LE(step, 16) << "at column " << x - e.left;
+            }
+        }
+    }
+}
+
+// The cloud (entry 1) has a ragged base: its lower outline rises and falls again along the
+// cloud, and its edge thickens over several pixels rather than at once.
+TEST(LandscapeData, CloudHasASoftRaggedOutline)
+{
+    const Level0 atlas = ReadDds("LandscapeAssets.dds");
+    ASSERT_EQ(atlas.width, uint32_t(Landscape::AtlasSize));
+    const Landscape::AtlasEntry& e = Landscape::atlasEntries[1];
+    ASSERT_EQ(e.kind, 7);
+    std::vector<int> base;  // per column, the lowest row with a solid part of the cloud
+    int peak = 0;
+    for (int x = e.left; x < e.right; ++x) {
+        int lowest = -1;
+        for (int y = e.top; y < e.bottom; ++y) {
+            peak = std::max(peak, Alpha(atlas, x, y));
+            if (Alpha(atlas, x, y) > 64)
+                lowest = y;
+        }
+        if (lowest >= 0)
+            base.push_back(lowest);
+    }
+    ASSERT_GT(base.size(), size_t(e.right - e.left) / 2);
+    // A notch: some column's base lies at least 4 pixels above the base on both sides of it.
+    bool notch = false;
+    for (size_t i = 0; i < base.size() && !notch; ++i) {
+        const int left = *std::max_element(base.begin(), base.begin() + i + 1);
+        const int right = *std::max_element(base.begin() + i, base.end());
+        notch = left - base[i] >= 4 && right - base[i] >= 4;
+    }
+    EXPECT_TRUE(notch) << "the base is one smooth arc";
+    // Down the middle column, the alpha passes from a tenth to nine tenths of the cloud's
+    // densest over at least four rows.
+    int soft = 0;
+    for (int y = e.top; y < e.bottom; ++y) {
+        const int a = Alpha(atlas, (e.left + e.right) / 2, y);
+        soft += a > peak / 10 && a < peak * 9 / 10;
+    }
+    EXPECT_GE(soft, 4);
+}
+
+}  // namespace

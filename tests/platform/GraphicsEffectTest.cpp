@@ -1,6 +1,14 @@
 #include "platform/EffectFile.h"
 #include "tests/platform/GraphicsFixture.h"
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 namespace testgfx {
 namespace {
 
@@ -141,6 +149,90 @@ Sampler = g_Smooth { Filter = Linear; AddressU = Clamp; AddressV = Clamp; };
     }
 }
 
+// A texture of two-texel horizontal stripes, drawn 16 times narrower than it is wide and at
+// full height: the isotropic filter takes the level whose texels already average the stripes
+// to grey, the anisotropic one keeps the stripes.
+TEST_F(EffectTest, MaxAnisotropyKeepsDetailAlongTheUnsqueezedAxis)
+{
+    const std::string text = R"(
+Shared = "uniform sampler2D g_Isotropic; uniform sampler2D g_Anisotropic; uniform int g_Which;";
+Technique = Show {
+    VertexShader = "out vec2 uv; void main() { uv = inTexCoord.xy; gl_Position = PretransformedToClip(inPosition); }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() {
+        outColor = g_Which == 0 ? texture(g_Isotropic, uv) : texture(g_Anisotropic, uv); }";
+    CullMode = None; ZEnable = false;
+};
+Sampler = g_Isotropic { Filter = Linear; MipFilter = Linear; };
+Sampler = g_Anisotropic { Filter = Linear; MipFilter = Linear; MaxAnisotropy = 16; };
+)";
+    std::string err;
+    auto samplers = Load("Anisotropic.fo", text, err);
+    ASSERT_NE(samplers, nullptr) << err;
+    constexpr uint32_t Size = 64, Levels = 7;
+    auto texture = device->CreateTexture(Size, Size, Levels, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
+    for (uint32_t level = 0; level < Levels; ++level) {
+        const uint32_t size = Size >> level;
+        gfx::LockedRect locked;
+        ASSERT_TRUE(texture->LockRect(level, locked, 0));
+        for (uint32_t y = 0; y < size; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch);
+            std::fill(row, row + size, level > 0 ? 0xFF808080 : (y / 2) % 2 ? 0xFFFFFFFF : 0xFF000000);
+        }
+        texture->UnlockRect(level);
+    }
+    samplers->SetTexture("g_Isotropic", texture.get());
+    samplers->SetTexture("g_Anisotropic", texture.get());
+
+    int contrast[2] = {};
+    for (int which = 0; which < 2; ++which) {
+        samplers->SetFloat("g_Which", float(which));
+        uint32_t passes = 0;
+        samplers->Begin(&passes, 0);
+        samplers->BeginPass(0);
+        // 4 x 32 pixels showing the whole width and half the height: 16 to 1 across, 1 to 1 down.
+        const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {3.5f, -0.5f, 0, 1, 1, 0},
+                              {-0.5f, 31.5f, 0, 1, 0, 0.5f}, {3.5f, 31.5f, 0, 1, 1, 0.5f}};
+        device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, v, sizeof(VertexT));
+        samplers->EndPass();
+        samplers->End();
+        const std::vector<uint8_t> rgb = ReadBack();
+        int low = 255, high = 0;
+        for (uint32_t y = 0; y < 32; ++y) {
+            low = std::min<int>(low, Pixel(rgb, 1, y).r);
+            high = std::max<int>(high, Pixel(rgb, 1, y).r);
+        }
+        contrast[which] = high - low;
+    }
+    EXPECT_LT(contrast[0], 40);
+    // Optional: a driver without anisotropic filtering draws both alike.
+    float offered = 1.0f;
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
+        glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &offered);
+    if (offered < 16.0f)
+        GTEST_SKIP() << "the driver offers no 16x anisotropic filtering";
+    EXPECT_GT(contrast[1], 150);
+}
+
+// GLSL leaves smoothstep undefined when its first edge is not below its second: some drivers
+// draw the reversed ramp, others need not. Every call in the shipped effects with constant
+// edges keeps them rising.
+TEST(EffectFile, ShippedEffectsCallSmoothstepWithRisingEdges)
+{
+    const std::regex call(R"(smoothstep\(\s*(-?[0-9.]+)\s*,\s*(-?[0-9.]+)\s*,)");
+    int calls = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(ZORVEX_SOURCE_DIR) + "/Data")) {
+        if (entry.path().extension() != ".fo")
+            continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator m(text.begin(), text.end(), call), end; m != end; ++m, ++calls)
+            EXPECT_LT(std::stod((*m)[1]), std::stod((*m)[2])) << entry.path().filename() << ": " << m->str();
+    }
+    EXPECT_GT(calls, 0);
+}
+
 TEST(EffectFile, ReadsTechniquesStatesAndSamplers)
 {
     gfx::EffectDesc desc;
@@ -155,7 +247,7 @@ Technique = Second {
 };
 /* a block
    comment */
-Sampler = g_T { Filter = Linear; MipFilter = Point; AddressU = Mirror; AddressV = Clamp; };
+Sampler = g_T { Filter = Linear; MipFilter = Point; AddressU = Mirror; AddressV = Clamp; MaxAnisotropy = 8; };
 )"), desc, reason)) << reason;
     EXPECT_EQ(desc.shared, "uniform vec4 g_A;\nuniform vec4 g_B; /* inside a string */\n");
     ASSERT_EQ(desc.techniques.size(), 2u);
@@ -177,6 +269,7 @@ Sampler = g_T { Filter = Linear; MipFilter = Point; AddressU = Mirror; AddressV 
     EXPECT_EQ(desc.samplers[0].mipFilter, gfx::SamplerFilter::Point);
     EXPECT_EQ(desc.samplers[0].addressU, gfx::SamplerAddress::Mirror);
     EXPECT_EQ(desc.samplers[0].addressV, gfx::SamplerAddress::Clamp);
+    EXPECT_EQ(desc.samplers[0].maxAnisotropy, 8u);
 }
 
 TEST(EffectFile, RefusesMalformedFilesWithAReason)
@@ -187,6 +280,8 @@ TEST(EffectFile, RefusesMalformedFilesWithAReason)
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; ZEnable = maybe; };",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; Fog = true; };",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Sampler = s { Filter = Cubic; };",
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Sampler = s { MaxAnisotropy = 0; };",
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Sampler = s { MaxAnisotropy = 17; };",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Unknown = 1;",
         "Technique = T { VertexShader = \"v; PixelShader = \"p\"; };",              // unfinished string
         "Technique = T { VertexShader = \"v\" PixelShader = \"p\"; };",             // missing separator

@@ -110,3 +110,26 @@ TEST_F(FrameRender, EachCueShowsItsGradientAndLitEdges)
             EXPECT_GT(difference / static_cast<long long>(frames[a].size()), 20) << a << " against " << b;
         }
 }
+
+// The glowing flower's look (variant 4): its camera flies inside the bloom, and the structure
+// fills much of the picture all along the path, not a small figure on an empty gradient.
+TEST_F(FrameRender, FlowerFillsThePictureAlongItsPath)
+{
+    ASSERT_EQ(exitStatus, 0);
+    const std::vector<Rgb> gradient = GradientColours(frameLooks[4]);
+    const int first = static_cast<int>((cueBeats[4] + 0.5) * 60.0 / 136.0 * Rate);
+    const int last = static_cast<int>((cueBeats[5] - 0.5) * 60.0 / 136.0 * Rate);
+    for (int index = first; index <= last; index += 2) {
+        SCOPED_TRACE(index);
+        const std::vector<Rgb> frame = LoadFrame(index);
+        ASSERT_EQ(frame.size(), size_t(Width) * Height);
+        size_t structure = 0;
+        for (const Rgb& p : frame) {
+            int nearest = 1000;
+            for (const Rgb& g : gradient)
+                nearest = std::min(nearest, Distance(p, g));
+            structure += nearest >= 60;
+        }
+        EXPECT_GT(structure, frame.size() * 2 / 5) << "structure pixels: " << structure;
+    }
+}

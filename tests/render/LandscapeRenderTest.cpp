@@ -150,3 +150,32 @@ TEST_F(LandscapeRender, ScrollsLeft)
 }
 
 }  // namespace
+
+namespace {
+
+// The band's floor is the ground strips' black, down to its last row: no line of sky shows
+// under them, at the size where their last row is drawn from a smaller mip level.
+TEST(LandscapeFloorRender, NoSkyLineOnTheBandsLastRow)
+{
+    constexpr int W = 640, H = 360, Rate = 10, First = 455, Last = 459;  // 45.5 .. 46 s
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zorvex-render-landscape-floor-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const render::CaptureRun run = render::CaptureTo(folder.string(), W, H, double(First) / Rate,
+                                                     (Last + 0.5) / Rate, "--CaptureRate=" + std::to_string(Rate));
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    for (int index = First; index <= Last; ++index) {
+        SCOPED_TRACE(index);
+        const render::Image frame = render::LoadFrame(run, index);
+        ASSERT_EQ(frame.width, uint32_t(W));
+        for (int y = H * 88 / 100; y < H; ++y) {
+            int lit = 0;
+            for (int x = 0; x < W; ++x)
+                lit += frame.Brightness(x, y) > 9;
+            EXPECT_LT(lit, W * 3 / 100) << "row " << y;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

@@ -303,31 +303,40 @@ ObjWriter Needles()
     return obj;
 }
 
-// A flower about one unit across: two whorls of cupped petals (outline, mid-rib and cross ribs,
-// faced), stamens and a stem with a single leaf.
+// A bloom the camera flies into, about nine units across. Its camera circles the vertical
+// axis at radius 1.5 and heights 0.5 to 2.5, looking down at the middle: the heart sits a unit
+// below that circle and three whorls of cupped petals (outline, mid-rib and cross ribs, faced)
+// rise from it, out past the circle and up above it, so petals surround the camera wherever it
+// looks, while everything keeps clear of its path by more than its near plane. Stamens and a
+// pistil stand in the heart; a stem hangs below.
 ObjWriter Flower()
 {
     struct Petal {
-        double angle, inner, length, width, lift;
+        double angle, inner, length, width, rise, power, curl;
+        int facedEvery;  // faces on every n-th step along the petal, so the gradient shows between
     };
     std::vector<Petal> petals;
-    for (int k = 0; k < 8; ++k)
-        petals.push_back({k * Pi / 4, 0.05, 0.45, 0.13, 0.16});
-    for (int k = 0; k < 8; ++k)
-        petals.push_back({k * Pi / 4 + Pi / 8, 0.04, 0.28, 0.09, 0.26});
+    for (int k = 0; k < 8; ++k)  // outer whorl: long, rising high past the camera, open work
+        petals.push_back({k * 2 * Pi / 8, 0.3, 4.3 + 0.3 * Hash(k, 1), 0.6, 4.6 + 0.4 * Hash(k, 2), 2.3, 0.25, 2});
+    for (int k = 0; k < 8; ++k)  // middle whorl, between the outer petals
+        petals.push_back({(k + 0.5) * 2 * Pi / 8, 0.25, 3.0 + 0.3 * Hash(k, 3), 0.42, 2.6 + 0.3 * Hash(k, 4), 2.5, 0.2, 1});
+    for (int k = 0; k < 7; ++k)  // inner whorl, low around the heart
+        petals.push_back({(k + 0.25) * 2 * Pi / 7, 0.2, 0.95, 0.28, 0.75, 1.6, 0.1, 1});
+    const double heart = -1.0;
 
-    const int steps = 8;
+    const int steps = 10;
     ObjWriter obj;
-    std::vector<std::function<P3(int, int)>> shapes;
+    std::vector<std::pair<std::function<P3(int, int)>, int>> shapes;
     obj.Object("Petals_edges");
     for (const Petal& p : petals) {
-        // side -1, 0 or +1 across the petal, i along it.
-        const auto at = [p](int i, int side) {
+        // side -1, 0 or +1 across the petal, i along it; widest beyond its middle, pointed at the tip.
+        const auto at = [p, heart](int i, int side) {
             const double s = double(i) / steps;
-            const double width = p.width * std::pow(std::sin(Pi * s), 0.8);
+            const double width = p.width * std::pow(std::sin(Pi * std::pow(s, 0.75)), 0.8);
             const P3 along = Around(1.0, p.angle, 0.0), across = Around(1.0, p.angle + Pi / 2, 0.0);
-            const double dip = side == 0 ? 0.0 : 0.02 * std::sin(Pi * s);  // a shallow groove along the rib
-            return along * (p.inner + p.length * s) + across * (side * width) + P3{0, p.lift * s * s + dip, 0};
+            const double cup = side == 0 ? 0.0 : p.curl * std::sin(Pi * s);  // the sides turn up
+            return along * (p.inner + p.length * s) + across * (side * width) +
+                   P3{0, heart + p.rise * std::pow(s, p.power) + cup, 0};
         };
         for (int i = 0; i < steps; ++i) {
             obj.Edge(at(i, -1), at(i + 1, -1));
@@ -338,31 +347,53 @@ ObjWriter Flower()
                 obj.Edge(at(i, 0), at(i, 1));
             }
         }
-        shapes.push_back(at);
+        shapes.push_back({at, p.facedEvery});
     }
     obj.Object("Stamens_edges");
-    for (int k = 0; k < 12; ++k) {
-        const double a = k * 2 * Pi / 12;
-        const P3 head = Around(0.07, a, 0.2 + 0.04 * (k % 2));
-        obj.Edge(P3{0, 0.01, 0}, head);
-        obj.Edge(head, Around(0.07, a + 2 * Pi / 12, 0.2 + 0.04 * ((k + 1) % 2)));
+    const int stamens = 20;
+    for (int k = 0; k < stamens; ++k) {
+        const double a = k * 2 * Pi / stamens;
+        const double reach = 0.45 + 0.2 * Hash(k, 5), top = heart + 0.75 + 0.35 * Hash(k, 6);
+        P3 previous = Around(0.12, a, heart);
+        for (int i = 1; i <= 4; ++i) {  // a filament bending outwards
+            const double s = i / 4.0;
+            const P3 point = Around(0.12 + (reach - 0.12) * std::sqrt(s), a, heart + (top - heart) * s);
+            obj.Edge(previous, point);
+            previous = point;
+        }
+        const double r = 0.07;  // the anther, a small upright diamond
+        obj.Outline({previous + P3{0, r, 0}, previous + Around(r, a + Pi / 2, 0), previous - P3{0, r, 0},
+                     previous + Around(r, a - Pi / 2, 0)});
+    }
+    obj.Object("Pistil_edges");
+    const P3 stigma{0, heart + 0.9, 0};
+    for (int k = 0; k < 5; ++k) {
+        const double a = k * 2 * Pi / 5;
+        obj.Edge(Around(0.08, a, heart), Around(0.04, a, stigma.y));
+        obj.Edge(Around(0.04, a, stigma.y), Around(0.18, a + Pi / 5, stigma.y + 0.1));
     }
     obj.Object("Stem_edges");
-    const auto stem = [](int i) { return P3{0.03 * std::sin(i * 0.9), -0.1 * i, 0.0}; };
+    const auto stem = [heart](int i) { return P3{0.1 * std::sin(i * 0.9), heart - 0.35 * i, 0.0}; };
     for (int i = 0; i < 8; ++i)
         obj.Edge(stem(i), stem(i + 1));
-    const P3 leafBase = stem(5), leafTip = leafBase + P3{0.3, 0.12, 0.1};
-    const P3 leafSide = P3{0.05, 0.0, -0.1};
+    const P3 leafBase = stem(5), leafTip = leafBase + P3{1.4, 0.5, 0.4};
+    const P3 leafSide = P3{0.15, 0.0, -0.35};
     obj.Outline({leafBase, (leafBase + leafTip) * 0.5 + leafSide, leafTip, (leafBase + leafTip) * 0.5 - leafSide});
     obj.Edge(leafBase, leafTip);
 
     obj.Object("PetalFaces");
-    for (const auto& at : shapes)
-        for (int i = 0; i < steps; ++i) {
-            const double v0 = double(i) / steps, v1 = double(i + 1) / steps;
-            obj.Face({at(i, -1), at(i + 1, -1), at(i + 1, 0), at(i, 0)}, {{0, v0}, {0, v1}, {0.5, v1}, {0.5, v0}});
-            obj.Face({at(i, 0), at(i + 1, 0), at(i + 1, 1), at(i, 1)}, {{0.5, v0}, {0.5, v1}, {1, v1}, {1, v0}});
+    // The face texture repeats along and across the big petals so its lines stay fine.
+    for (const auto& [at, every] : shapes)
+        for (int i = 0; i < steps; i += every) {
+            const double v0 = 0.6 * i, v1 = 0.6 * (i + 1);
+            obj.Face({at(i, -1), at(i + 1, -1), at(i + 1, 0), at(i, 0)}, {{0, v0}, {0, v1}, {1, v1}, {1, v0}});
+            obj.Face({at(i, 0), at(i + 1, 0), at(i + 1, 1), at(i, 1)}, {{1, v0}, {1, v1}, {2, v1}, {2, v0}});
         }
+    obj.Object("Heart");  // a low dome under the stamens
+    const P3 crown{0, heart + 0.12, 0};
+    for (int k = 0; k < 10; ++k)
+        obj.Face({Around(0.32, k * 2 * Pi / 10, heart), Around(0.32, (k + 1) * 2 * Pi / 10, heart), crown},
+                 {{0, 0}, {1, 0}, {0.5, 1}});
     return obj;
 }
 

@@ -3,6 +3,7 @@
 // filtering and mipmaps never bring fringes in from the transparent surroundings.
 #include "scenes/landscape/LandscapeAtlas.h"
 #include "tools/datagen/lib/DdsWriter.h"
+#include "tools/datagen/lib/Noise.h"
 #include "tools/datagen/lib/Raster.h"
 
 #include <algorithm>
@@ -35,6 +36,12 @@ struct Rng {
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+float Smooth(float edge0, float edge1, float x)
+{
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
 Colour Mix(const Colour& a, const Colour& b, float t)
 {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
@@ -45,11 +52,10 @@ void FillRect(Canvas& c, float x0, float y0, float x1, float y1, const Colour& c
     FillPolygon(c, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, colour);
 }
 
-// A lamp: soft halo, then a bright core.
+// A lamp: a soft halo, then a bright core.
 void Light(Canvas& c, Point p, float r)
 {
-    for (int i = 4; i >= 1; --i)
-        FillCircle(c, p, r * (1.0f + 0.6f * static_cast<float>(i)), {Lamp.r, Lamp.g, Lamp.b, 0.12f});
+    FillGlow(c, p, r * 3.4f, r * 3.4f, {Lamp.r, Lamp.g, Lamp.b, 0.6f});
     FillCircle(c, p, r, LampCore);
 }
 
@@ -515,10 +521,12 @@ void SkyLantern(Canvas& c)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     const float cx = w * 0.5f;
-    const float top = Pad + h * 0.12f, bottom = h - Pad - h * 0.1f;
-    const float topHalf = (w * 0.5f - Pad) * 0.7f, bottomHalf = (w * 0.5f - Pad) * 0.5f;
-    // A soft glow around a paper body that is brightest near its flame.
-    FillEllipse(c, {cx, (top + bottom) * 0.5f}, w * 0.5f - Pad, (bottom - top) * 0.5f + h * 0.1f, {Lamp.r, Lamp.g * 0.8f, Lamp.b * 0.6f, 0.25f});
+    const float top = Pad + h * 0.2f, bottom = h - Pad - h * 0.17f;
+    const float topHalf = (w * 0.5f - Pad) * 0.5f, bottomHalf = (w * 0.5f - Pad) * 0.36f;
+    // A warm glow that fades out well inside the sprite's border, around a paper body that is
+    // brightest near its flame.
+    FillGlow(c, {cx, (top + bottom) * 0.5f + h * 0.04f}, w * 0.5f - 3.0f, h * 0.5f - 3.0f,
+             {Lamp.r, Lamp.g * 0.8f, Lamp.b * 0.6f, 0.9f});
     for (int i = 0; i < 8; ++i) {
         const float t = static_cast<float>(i) / 8.0f;
         const float y0 = Lerp(top, bottom, t), y1 = Lerp(top, bottom, t + 1.0f / 8.0f) + 0.5f;
@@ -533,24 +541,40 @@ void SkyLantern(Canvas& c)
 
 // ---- kind 7: small high floaters
 
+// A cumulus: round puffs heaped over a ragged base of smaller ones, with a soft, noisy edge, a
+// bright top and a greyer underside, faded out well before the sprite's border.
 void Cloud(Canvas& c, Rng& rng)
 {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
-    // Drawn opaque on its own canvas, then thinned, so overlapping puffs do not show seams.
-    Canvas puff(c.Width(), c.Height());
-    const Colour white{1.0f, 1.0f, 1.0f, 1.0f};
-    FillEllipse(puff, {w * 0.5f, h * 0.68f}, w * 0.42f, h * 0.16f, white);
-    for (int i = 0; i < 9; ++i) {
-        const float x = Lerp(w * 0.2f, w * 0.8f, static_cast<float>(i) / 8.0f);
-        const float r = (0.18f + 0.2f * std::sin(Pi * static_cast<float>(i) / 8.0f)) * h * rng.Range(0.8f, 1.2f);
-        const float fit = std::min(r, (h * 0.66f - Pad) / 1.6f);
-        FillCircle(puff, {x, h * 0.66f - fit * 0.6f}, fit, white);
+    struct Puff {
+        float x, y, r;
+    };
+    std::vector<Puff> puffs;
+    for (int i = 0; i < 7; ++i) {  // the heap, tallest near the middle
+        const float t = static_cast<float>(i) / 6.0f;
+        const float r = (0.17f + 0.13f * std::sin(Pi * t)) * h * rng.Range(0.85f, 1.15f);
+        puffs.push_back({Lerp(w * 0.24f, w * 0.76f, t) + rng.Range(-4.0f, 4.0f), h * 0.56f - r * 0.35f, r});
     }
+    for (int i = 0; i < 6; ++i)  // the base: small puffs at uneven heights
+        puffs.push_back({Lerp(w * 0.18f, w * 0.82f, (static_cast<float>(i) + rng.Range(0.2f, 0.8f)) / 6.0f),
+                         h * rng.Range(0.6f, 0.72f), h * rng.Range(0.08f, 0.14f)});
+    const Colour top{1.0f, 1.0f, 1.0f, 0.8f}, under{0.66f, 0.7f, 0.84f, 0.8f};
+    const int seed = static_cast<int>(rng.Next() * 1000.0f);
     for (uint32_t y = 0; y < c.Height(); ++y)
         for (uint32_t x = 0; x < c.Width(); ++x) {
-            const float a = static_cast<float>(puff.Texel(x, y, true) >> 24) / 255.0f;
-            if (a > 0.0f)
-                c.Blend(x, y, {0.95f, 0.95f, 1.0f, 0.55f}, a);
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            float density = 0.0f;
+            for (const Puff& p : puffs) {
+                const float d2 = ((px - p.x) * (px - p.x) + (py - p.y) * (py - p.y)) / (p.r * p.r);
+                density += std::exp(-1.5f * d2);
+            }
+            density += 0.35f * (ValueNoise(px / w, py / w, 12, seed) + 0.5f * ValueNoise(px / w, py / w, 24, seed + 1) - 0.75f);
+            // No puff reaches the border: the density fades to nothing 8 pixels inside it.
+            const float margin = std::min(std::min(px, w - px), std::min(py, h - py));
+            density *= Smooth(Pad, Pad + 8.0f, margin);
+            const float alpha = Smooth(0.35f, 0.9f, density);
+            if (alpha > 0.0f)
+                c.Blend(x, y, Mix(top, under, Smooth(h * 0.35f, h * 0.75f, py)), alpha);
         }
 }
 
@@ -635,8 +659,11 @@ Image MakeAtlas()
     return atlas;
 }
 
-// ---- backgrounds: a sky over two distant ridges. Every horizontal feature uses whole periods
-// of the tile's width, so tiles meet without a seam.
+// ---- backgrounds: a starry sky over two distant ranges. The scene repeats the tile three
+// times per unit of width and so shows it about three times narrower than tall: every shape
+// is drawn that much wider than it should look. The ranges come from noise on lattices that
+// wrap at the tile's width with many cells per tile, so the repeats read as one long, uneven
+// range rather than a row of the same hill; stars and haze wrap around the tile as well.
 
 struct Palette {
     const char* name;
@@ -644,47 +671,77 @@ struct Palette {
 };
 
 constexpr uint32_t BackgroundSize = 512;
+constexpr float Squeeze = 3.0f;  // how much narrower than tall the scene shows the tile
 
-float Ridge(float u, const float* phase, float scale)
+// A range's height at u (0 .. 1 across the tile), in -1 .. 1: three octaves of wrapping noise
+// from `cells` per tile up; `ridged` folds each octave into sharp peaks.
+float RangeHeight(float u, int cells, int seed, bool ridged)
 {
-    float y = 0.0f;
-    for (int k = 1; k <= 4; ++k)
-        y += std::sin(2.0f * Pi * (static_cast<float>(k) * u + phase[k - 1])) / static_cast<float>(k * k);
-    return y * scale;
+    float sum = 0.0f, weight = 0.0f, amplitude = 1.0f;
+    for (int octave = 0; octave < 3; ++octave, cells *= 2, amplitude *= 0.45f) {
+        float n = ValueNoise(u, 0.5f, cells, seed + octave);
+        if (ridged)
+            n = 1.0f - std::fabs(2.0f * n - 1.0f);
+        sum += amplitude * n;
+        weight += amplitude;
+    }
+    return 2.0f * sum / weight - 1.0f;
 }
 
-float Smooth(float edge0, float edge1, float x)
+// Thin level streaks of haze that wander up and down and thicken and thin along the tile.
+float Haze(float u, float v, int seed)
 {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
+    float haze = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float centre = 0.36f + 0.07f * static_cast<float>(i) + 0.03f * (ValueNoise(u, 0.5f, 3, seed + 3 * i) - 0.5f);
+        const float thickness = 0.008f + 0.012f * ValueNoise(u, 0.5f, 5, seed + 3 * i + 1);
+        const float strength = Smooth(0.25f, 0.75f, ValueNoise(u, 0.5f, 4, seed + 3 * i + 2));
+        const float d = (v - centre) / thickness;
+        haze += strength * std::exp(-d * d);
+    }
+    return std::min(1.0f, haze);
 }
 
 Image MakeBackground(const Palette& p, uint32_t seed)
 {
     Rng rng{seed};
-    float farPhase[4], nearPhase[4], streakPhase[3];
-    for (float& f : farPhase)
-        f = rng.Next();
-    for (float& f : nearPhase)
-        f = rng.Next();
-    for (float& f : streakPhase)
-        f = rng.Next();
-    const float n = static_cast<float>(BackgroundSize);
+    const int noiseSeed = static_cast<int>(seed);
+    struct Star {
+        float x, y, radius, brightness;  // texels
+    };
+    std::vector<Star> stars;
+    for (int i = 0; i < 90; ++i) {
+        const float y = BackgroundSize * 0.55f * rng.Next() * rng.Next();  // denser towards the top
+        stars.push_back({rng.Range(0.0f, BackgroundSize), y, rng.Range(0.7f, 1.3f), rng.Range(0.25f, 1.0f)});
+    }
+    const float n = static_cast<float>(BackgroundSize), pixel = 1.0f / n;
     Image image(BackgroundSize, BackgroundSize);
     for (uint32_t y = 0; y < BackgroundSize; ++y)
         for (uint32_t x = 0; x < BackgroundSize; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / n, v = (static_cast<float>(y) + 0.5f) / n;
             Colour c = Mix(p.top, p.horizon, std::pow(Smooth(0.0f, 0.78f, v), 1.6f));
-            // Thin bands of haze across the sky.
-            const float streak = 0.5f + 0.5f * std::sin(2.0f * Pi * (2.0f * u + streakPhase[0])) *
-                                            std::sin(2.0f * Pi * (3.0f * u + streakPhase[1]));
-            const float band = std::exp(-std::pow((v - 0.4f - 0.05f * std::sin(2.0f * Pi * (u + streakPhase[2]))) / 0.025f, 2.0f));
-            c = Mix(c, p.horizon, 0.25f * streak * band);
-            const float farTop = 0.62f + Ridge(u, farPhase, 0.05f);
-            const float nearTop = 0.76f + Ridge(u, nearPhase, 0.035f);
-            const float pixel = 1.0f / n;
-            c = Mix(c, p.farRidge, Smooth(farTop - pixel, farTop + pixel, v));
-            c = Mix(c, Mix(p.nearRidge, p.farRidge, Smooth(nearTop, 1.0f, v) * 0.5f), Smooth(nearTop - pixel, nearTop + pixel, v));
+            // Stars, round once squeezed, fading into the glow above the horizon.
+            float starLight = 0.0f;
+            for (const Star& s : stars) {
+                const float dy = (static_cast<float>(y) + 0.5f - s.y) / s.radius;
+                if (std::fabs(dy) > 3.0f)
+                    continue;
+                float dx = std::fabs(static_cast<float>(x) + 0.5f - s.x);
+                dx = std::min(dx, n - dx) / (s.radius * Squeeze);
+                starLight += s.brightness * std::exp(-(dx * dx + dy * dy));
+            }
+            c = Mix(c, {1.0f, 1.0f, 0.95f, 1.0f}, std::min(1.0f, starLight) * (1.0f - Smooth(0.2f, 0.6f, v)));
+            c = Mix(c, p.horizon, 0.35f * Haze(u, v, noiseSeed + 10));
+            // A far range of sharp peaks, hazy at its foot, and a near, darker wooded one.
+            const float farTop = 0.6f - 0.06f * RangeHeight(u, 4, noiseSeed + 20, true);
+            const float nearTop = 0.75f - 0.03f * RangeHeight(u, 8, noiseSeed + 30, false);
+            const Colour far = Mix(p.farRidge, p.horizon, 0.35f * Smooth(farTop + 0.02f, farTop + 0.16f, v));
+            c = Mix(c, far, Smooth(farTop - pixel, farTop + pixel, v));
+            const Colour nearColour = Mix(p.nearRidge, p.farRidge, Smooth(nearTop, 1.0f, v) * 0.5f);
+            c = Mix(c, nearColour, Smooth(nearTop - pixel, nearTop + pixel, v));
+            // The band's floor, always under the ground strips, is black: where a strip's last
+            // row thins out in its smaller mip levels, the floor shows through as more ground.
+            c = Mix(c, Ink, Smooth(0.95f, 0.98f, v));
             image.At(x, y) = PackArgb(c.r, c.g, c.b, 1.0f);
         }
     return image;

@@ -115,6 +115,25 @@ void FillCircle(Canvas& canvas, Point centre, float radius, const Colour& colour
     FillEllipse(canvas, centre, radius, radius, colour);
 }
 
+void FillGlow(Canvas& canvas, Point centre, float rx, float ry, const Colour& colour)
+{
+    const int x0 = std::max(0, static_cast<int>(std::floor(centre.x - rx)));
+    const int x1 = std::min(static_cast<int>(canvas.Width()), static_cast<int>(std::ceil(centre.x + rx)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(centre.y - ry)));
+    const int y1 = std::min(static_cast<int>(canvas.Height()), static_cast<int>(std::ceil(centre.y + ry)));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - centre.x) / rx;
+            const float dy = (static_cast<float>(y) + 0.5f - centre.y) / ry;
+            const float d2 = dx * dx + dy * dy;
+            if (d2 >= 1.0f)
+                continue;
+            // Bright near the middle, a long faint tail, and a flat approach to zero at the rim.
+            const float t = 1.0f - d2;
+            canvas.Blend(static_cast<uint32_t>(x), static_cast<uint32_t>(y), colour, t * t * t);
+        }
+}
+
 void StrokeLine(Canvas& canvas, Point a, Point b, float width, const Colour& colour)
 {
     const float dx = b.x - a.x, dy = b.y - a.y;

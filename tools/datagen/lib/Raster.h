@@ -40,6 +40,9 @@ private:
 void FillPolygon(Canvas& canvas, const std::vector<Point>& points, const Colour& colour);
 void FillEllipse(Canvas& canvas, Point centre, float rx, float ry, const Colour& colour);
 void FillCircle(Canvas& canvas, Point centre, float radius, const Colour& colour);
+// A glow: `colour` with its full alpha at the centre, fading smoothly to nothing at the
+// ellipse's rim (no edge anywhere).
+void FillGlow(Canvas& canvas, Point centre, float rx, float ry, const Colour& colour);
 // A line `width` wide with round ends.
 void StrokeLine(Canvas& canvas, Point a, Point b, float width, const Colour& colour);
 // Copies the canvas into `image` with its top-left corner at (left, top).
