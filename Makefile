@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test capture contact-sheet clean
+.PHONY: deps build run test capture contact-sheet web serve-web clean
 
 deps:
 	@scripts/install-deps
@@ -17,7 +17,8 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/bin/zorvex $(ARGS)
 
-test: build
+# The browser tests (tests/web) run against the site that `make web` assembles.
+test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole show as a video: 1920 x 1080, 60 frames per second, with the soundtrack.
@@ -28,5 +29,29 @@ capture: build
 contact-sheet: build
 	scripts/contact-sheet $(BUILD)/bin/zorvex docs/contact-sheet.jpg
 
+# --- the browser build: the same program as WebAssembly, served as a static site.
+# The data generators stay native: the site packs the native build's Data/ as one data package.
+WEB_BUILD ?= build-web
+SITE = $(WEB_BUILD)/site
+# Debian's emscripten needs Debian's node modules (acorn), which another node on PATH lacks.
+EMENV = NODE_PATH=/usr/share/nodejs
+FILE_PACKAGER = /usr/share/emscripten/tools/file_packager
+
+$(WEB_BUILD)/CMakeCache.txt: | deps
+	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+
+web: build $(WEB_BUILD)/CMakeCache.txt
+	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	rm -rf $(SITE).new && mkdir -p $(SITE).new
+	cd $(SITE).new && $(EMENV) $(FILE_PACKAGER) zorvex.data --preload $(CURDIR)/$(BUILD)/bin/Data@/Data \
+		--js-output=zorvex-data.js --no-node
+	cp web/index.html web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
+	rm -rf $(SITE) && mv $(SITE).new $(SITE)
+	@du -b $(SITE)/* | awk '{ printf "  %-22s %9.1f KiB\n", substr($$2, length("$(SITE)/") + 1), $$1 / 1024 }'
+
+serve-web:
+	@test -f $(SITE)/index.html || { echo "No site in $(SITE): run make web first." >&2; exit 1; }
+	node web/serve.mjs $(SITE) 8000
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)
