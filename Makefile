@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test capture contact-sheet web serve-web clean
+.PHONY: deps build run test capture contact-sheet web serve-web bench-web clean
 
 deps:
 	@scripts/install-deps
@@ -47,11 +47,15 @@ web: build $(WEB_BUILD)/CMakeCache.txt
 		--js-output=zorvex-data.js --no-node
 	cp web/index.html web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
 	rm -rf $(SITE) && mv $(SITE).new $(SITE)
-	@du -b $(SITE)/* | awk '{ printf "  %-22s %9.1f KiB\n", substr($$2, length("$(SITE)/") + 1), $$1 / 1024 }'
+	@echo "The site is in $(SITE) ($$(du -sh $(SITE) | cut -f1)); make serve-web serves it."
 
 serve-web:
 	@test -f $(SITE)/index.html || { echo "No site in $(SITE): run make web first." >&2; exit 1; }
 	node web/serve.mjs $(SITE) 8000
+
+# Site size, Play to first frame and frames per second: headless chromium next to the desktop program.
+bench-web: web
+	ZORVEX_WEB_SITE=$(CURDIR)/$(SITE) ZORVEX_NATIVE=$(CURDIR)/$(BUILD)/bin/zorvex node tests/web/bench.mjs
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)
