@@ -5,7 +5,9 @@
 #include "app/DemoRandom.h"
 #include "app/Settings.h"
 #include "demo/DemoClock.h"
+#include "demo/Overlay.h"
 #include "demo/Switchboard.h"
+#include "demo/Timeline.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
 #include "platform/TextCodePage.h"
@@ -26,6 +28,25 @@ int64_t frameCalls = 0;          // RenderFrame calls since loading ended (captu
 int64_t captureFramePeriod = 0;  // virtual ticks per frame
 std::vector<uint8_t> captureRgb;
 bool captureOpened = false;
+
+// What a run changes starts as in a fresh process: the browser plays the show again in the same
+// one. Scenes set their own state when they load and start.
+void ResetRunState()
+{
+    settings = Settings{};
+    demoClock = DemoClock{};
+    captureOptions = CaptureOptions{};
+    timelineState = 0;
+    creditRow = 0;
+    overlayStrength = 0.0f;
+    framesCounted = 0;
+    lastFps = 0;
+    lastFrameSeconds = 0.0f;
+    exitResult = 0;
+    frameCalls = 0;
+    captureFramePeriod = 0;
+    captureOpened = false;
+}
 
 int64_t ReadCounter()
 {
@@ -128,6 +149,30 @@ platform::WindowDesc MainWindowDesc()
     return desc;
 }
 
+// Handles every waiting event, then renders one frame; false once a close request arrived.
+bool LoopTurn()
+{
+    platform::Event event;
+    while (mainWindow->PollEvent(event)) {
+        if (event.type == platform::Event::Type::KeyDown && event.key == platform::Key::Escape)
+            PostCloseRequest();
+        else if (event.type == platform::Event::Type::CloseRequest)
+            return false;
+    }
+    RenderFrame();
+    return true;
+}
+
+int FinishDemo()
+{
+    if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
+        exitResult = -1;
+    ReleaseEverything();
+    mainWindow.reset();
+    platform::QuitVideo();
+    return exitResult;
+}
+
 }  // namespace
 
 void PostCloseRequest()
@@ -174,6 +219,7 @@ void RenderFrame()
 
 int RunDemo(const std::vector<std::u16string>& arguments)
 {
+    ResetRunState();
     DemoRandom::state = DemoRandom::Seed;
     demoClock.frequency = static_cast<int64_t>(platform::PerformanceFrequency());
     demoClock.startCounter = static_cast<int64_t>(platform::PerformanceCounter());
@@ -204,21 +250,5 @@ int RunDemo(const std::vector<std::u16string>& arguments)
         return -1;
     }
 
-    for (;;) {
-        platform::Event event;
-        if (mainWindow->PollEvent(event)) {
-            if (event.type == platform::Event::Type::KeyDown && event.key == platform::Key::Escape)
-                PostCloseRequest();
-            else if (event.type == platform::Event::Type::CloseRequest)
-                break;
-            continue;
-        }
-        RenderFrame();
-    }
-    if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
-        exitResult = -1;
-    ReleaseEverything();
-    mainWindow.reset();
-    platform::QuitVideo();
-    return exitResult;
+    return platform::RunMainLoop(LoopTurn, FinishDemo);
 }
