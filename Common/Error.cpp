@@ -1,7 +1,7 @@
 #include "Common/Error.h"
 
 #include "Common/Conversions.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 
 #include <cerrno>
 #include <cstring>
@@ -67,7 +67,7 @@ Win32Error::Win32Error(std::u16string_view file, int line, std::u16string_view m
     first += UintToStr(static_cast<uint32_t>(code));
     first += u") ";
     if (text != nullptr)
-        first += platform::Utf8ToUtf16(text);
+        first += common::Utf8ToUtf16(text);
     AddMessage({}, 0, first);
     AddMessage(file, line, message);
 }

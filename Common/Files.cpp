@@ -2,7 +2,7 @@
 
 #include "Common/Error.h"
 #include "Common/Format.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,7 +27,7 @@ FileStream::FileStream(const std::u16string& path)
         errno = EINVAL;
         throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
     }
-    fd = open(platform::Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(common::Utf16ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
     // A folder opens for reading on POSIX; as a file it cannot be opened.
@@ -232,7 +232,7 @@ TextEncoding DetectEncoding(const uint8_t* bytes, uint32_t size, uint32_t& bomLe
 
 void MultiByteToWide(std::u16string& out, const uint8_t* bytes, uint32_t size)
 {
-    out = platform::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    out = common::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes), size));
 }
 
 // --- text loading

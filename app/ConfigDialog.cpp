@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "Common/Format.h"
 
 using platform::ComboBox;

@@ -3,10 +3,10 @@
 #include "app/Capture.h"
 #include "app/ConfigDialog.h"
 #include "app/ProgramConfig.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "Common/CmdLineParser.h"
 #include "Common/Conversions.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "platform/Window.h"
 
 #include <sys/stat.h>
@@ -75,7 +75,7 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
         return true;
     case Capture:
         captureOptions.active = !value.empty();
-        captureOptions.path = platform::Utf16ToUtf8(value);
+        captureOptions.path = common::Utf16ToUtf8(value);
         return captureOptions.active;
     case CaptureRate:
         return ToUint(value, captureOptions.rate) && captureOptions.rate > 0 && captureOptions.rate <= 1000;

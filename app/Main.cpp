@@ -1,6 +1,6 @@
 #include "app/Shell.h"
 #include "app/Usage.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i)
-        arguments.push_back(platform::Utf8ToUtf16(argv[i]));
+        arguments.push_back(common::Utf8ToUtf16(argv[i]));
     if (PrintInformationOption(arguments))
         return 0;
     return RunDemo(arguments);

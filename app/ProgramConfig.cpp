@@ -1,6 +1,6 @@
 #include "app/ProgramConfig.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "Common/Conversions.h"
 #include "Common/Error.h"
 #include "Common/Format.h"

@@ -2,15 +2,15 @@
 
 #include "app/Capture.h"
 #include "app/Configure.h"
-#include "app/DemoRandom.h"
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
 #include "demo/Overlay.h"
 #include "demo/Switchboard.h"
 #include "demo/Timeline.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "platform/Window.h"
 
 #include <cstdio>
@@ -65,7 +65,7 @@ void UpdatePerformanceMonitor()
     lastFrameSeconds = static_cast<float>(1.0 / lastFps);
     char caption[128];
     std::snprintf(caption, sizeof caption, "Frame=%.2f ms, FPS=%u", lastFrameSeconds * 1000.0, lastFps);
-    mainWindow->SetCaption(platform::Utf8ToUtf16(caption));
+    mainWindow->SetCaption(common::Utf8ToUtf16(caption));
     demoClock.fpsWindowStart += demoClock.fpsPeriod;
     framesCounted = 0;
 }
@@ -210,7 +210,10 @@ void RenderFrame()
     demoClock.frameDelta = demoClock.now - demoClock.previous;
     if (settings.performanceMonitor)
         UpdatePerformanceMonitor();
+    const bool showOver = UpdateTimeline();
     UpdateFrame();
+    if (showOver)
+        PostCloseRequest();
     demoClock.previous = demoClock.now;
     if (!captureOptions.active)
         device->Present();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/DataPath.h"
 #include "platform/MusicStream.h"
 #include "platform/Warning.h"

@@ -1,7 +1,7 @@
 #include "demo/Overlay.h"
 
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
 #include "demo/ScreenPass.h"
 #include "platform/Graphics.h"
 #include "platform/Window.h"

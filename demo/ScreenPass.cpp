@@ -1,6 +1,6 @@
 #include "demo/ScreenPass.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 namespace {
 

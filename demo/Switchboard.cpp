@@ -1,21 +1,17 @@
 #include "demo/Switchboard.h"
 
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
 #include "demo/Music.h"
 #include "demo/Overlay.h"
 #include "demo/PostProcess.h"
 #include "demo/ScreenPass.h"
-#include "demo/Timeline.h"
 #include "platform/Graphics.h"
 #include "scenes/circle/Circle.h"
 #include "scenes/fluid/Fluid.h"
 #include "scenes/frame/Frame.h"
 #include "scenes/landscape/Landscape.h"
 #include "scenes/totem/Totem.h"
-
-SceneKind sceneKind = SceneKind::None;
-bool fluidActive = false;
 
 void LoadAll()
 {
@@ -72,7 +68,6 @@ void StopCurrentScene()
 
 void UpdateFrame()
 {
-    UpdateTimeline();
     switch (sceneKind) {
     case SceneKind::Circle: Circle::Update(); break;
     case SceneKind::Totem: Totem::Update(); break;

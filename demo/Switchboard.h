@@ -1,11 +1,8 @@
 #pragma once
-// The switchboard between the shell, the timeline and the scenes: loading, releasing, scene
-// changes, the per-frame update and the composition of each frame.
+// The switchboard between the shell and the scenes: loading, releasing, scene changes, the
+// per-frame update and the composition of each frame. The timeline drives it from above.
 
-enum class SceneKind { Circle = 0, Frame = 1, Totem = 2, Landscape = 3, FluidTunnel = 4, None = 5 };
-
-extern SceneKind sceneKind;
-extern bool fluidActive;  // set by Fluid::Start, cleared only by StopCurrentScene
+#include "core/SceneState.h"
 
 void LoadAll();
 void ReleaseAll();

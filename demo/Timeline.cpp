@@ -1,7 +1,6 @@
 #include "demo/Timeline.h"
 
-#include "app/Shell.h"
-#include "demo/DemoClock.h"
+#include "core/DemoClock.h"
 #include "demo/Overlay.h"
 #include "demo/PostProcess.h"
 #include "demo/Switchboard.h"
@@ -115,7 +114,7 @@ void UpdatePhraseZoom()
 
 }  // namespace
 
-void UpdateTimeline()
+bool UpdateTimeline()
 {
     UpdatePhraseZoom();
 
@@ -133,10 +132,12 @@ void UpdateTimeline()
 
     if (demoClock.now >= demoClock.demoLength) {
         StopCurrentScene();
-        PostCloseRequest();
-    } else if (timelineState == 14000) {
+        return true;
+    }
+    if (timelineState == 14000) {
         const float s = static_cast<float>(static_cast<double>(demoClock.demoLength - demoClock.now) /
                                            static_cast<double>(demoClock.frequency));
         overlayStrength = std::max(0.0f, 2.0f - 2.0f * s);
     }
+    return false;
 }

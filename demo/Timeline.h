@@ -5,4 +5,6 @@
 // of the demo at 128 seconds.
 extern uint32_t timelineState;  // number of the last cue that fired; only grows
 
-void UpdateTimeline();
+// Fires the cues that are due; true once the show is over (the scene is stopped, and the caller
+// ends the program).
+bool UpdateTimeline();

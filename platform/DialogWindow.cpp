@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "platform/Window.h"
 
 namespace platform {
@@ -75,7 +75,7 @@ bool DropDownList(const char* id, ComboBox& box, float x, float y, float width, 
     if (open)
         OpenComboList(id);
     const bool selected = box.selection >= 0 && size_t(box.selection) < box.items.size();
-    const std::string preview = selected ? Utf16ToUtf8(box.items[size_t(box.selection)].text) : std::string();
+    const std::string preview = selected ? common::Utf16ToUtf8(box.items[size_t(box.selection)].text) : std::string();
     // The list opens below the box and may not leave the dialog's window: it scrolls instead.
     const float below = ImGui::GetIO().DisplaySize.y - (ImGui::GetCursorScreenPos().y + ImGui::GetFrameHeight()) -
                         ImGui::GetStyle().WindowPadding.y;
@@ -87,7 +87,7 @@ bool DropDownList(const char* id, ComboBox& box, float x, float y, float width, 
         for (size_t i = 0; i < box.items.size(); ++i) {
             const bool isSelected = int(i) == box.selection;
             ImGui::PushID(int(i));
-            if (ImGui::Selectable(Utf16ToUtf8(box.items[i].text).c_str(), isSelected) && !isSelected) {
+            if (ImGui::Selectable(common::Utf16ToUtf8(box.items[i].text).c_str(), isSelected) && !isSelected) {
                 box.selection = int(i);
                 changed = true;
             }

@@ -3,7 +3,7 @@
 #include "Common/Error.h"
 #include "Common/TokDoc.h"
 #include "platform/DataPath.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 
 namespace gfx {
 
@@ -65,7 +65,7 @@ const StateKey StateKeys[] = {
 
 std::string Text(const std::u16string& text)
 {
-    return platform::Utf16ToUtf8(text);
+    return common::Utf16ToUtf8(text);
 }
 
 bool StateValue(const StateKey& key, const common::TokDoc& item, uint32_t& value)
@@ -162,7 +162,7 @@ bool ReadEffectFile(const std::string& path, EffectDesc& desc, std::string& reas
 {
     common::TokDoc root;
     try {
-        common::LoadFromFile(root, platform::Utf8ToUtf16(platform::DataPath(path)));
+        common::LoadFromFile(root, common::Utf8ToUtf16(platform::DataPath(path)));
     } catch (const common::Error& error) {
         reason = Text(error.Join(u"", u" / "));
         return false;

@@ -4,7 +4,7 @@
 
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsEffect.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "platform/TextRaster.h"
 
 namespace gfx {
@@ -131,7 +131,7 @@ private:
         if (text.empty())
             return line;
         TextLinePixels pixels;
-        if (!raster_->RenderLine(platform::Utf16ToUtf8(text), pixels))
+        if (!raster_->RenderLine(common::Utf16ToUtf8(text), pixels))
             return line;
         line.width = pixels.width;
         line.height = pixels.height;

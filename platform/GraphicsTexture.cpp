@@ -8,7 +8,7 @@
 #include "platform/DataPath.h"
 #include "platform/DdsFile.h"
 #include "platform/GraphicsDevice.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "platform/Warning.h"
 
 namespace gfx {
@@ -193,13 +193,13 @@ namespace {
 bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
 {
     try {
-        common::FileStream file(platform::Utf8ToUtf16(platform::DataPath(path)));
+        common::FileStream file(common::Utf8ToUtf16(platform::DataPath(path)));
         bytes.resize(file.GetSize());
         if (file.Read(bytes.data(), uint32_t(bytes.size())) == bytes.size())
             return true;
         reason = "cannot read the whole file";
     } catch (const common::Error& error) {
-        reason = platform::Utf16ToUtf8(error.Join(u"", u" / "));
+        reason = common::Utf16ToUtf8(error.Join(u"", u" / "));
     }
     return false;
 }

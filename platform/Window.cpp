@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 
 namespace platform {
 
@@ -100,7 +100,7 @@ void MainWindow::PostCloseRequest()
 
 void MainWindow::SetCaption(const std::u16string& caption)
 {
-    SDL_SetWindowTitle(window_, Utf16ToUtf8(caption).c_str());
+    SDL_SetWindowTitle(window_, common::Utf16ToUtf8(caption).c_str());
 }
 
 void MainWindow::ShowCursor(bool show)
@@ -176,7 +176,7 @@ bool IsKeyDown(Key key)
 
 void ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool error)
 {
-    std::string body = Utf16ToUtf8(text);
+    std::string body = common::Utf16ToUtf8(text);
     // Windows texts join lines with CR LF; a terminal and SDL want plain newlines.
     body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
     std::fprintf(stderr, "%s\n", body.c_str());
@@ -189,7 +189,7 @@ void ShowMessageBox(const std::u16string& caption, const std::u16string& text, b
                                    (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
     if (display)
         SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
-                                 Utf16ToUtf8(caption).c_str(), body.c_str(), nullptr);
+                                 common::Utf16ToUtf8(caption).c_str(), body.c_str(), nullptr);
 }
 
 std::vector<DisplayMode> ListDisplayModes()

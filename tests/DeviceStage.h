@@ -1,7 +1,7 @@
 #pragma once
 // The program's `device` on a hidden window of the given size, with the screen settings that
 // size implies, as a capture has them: for tests and benchmarks that draw with the real device.
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "platform/Window.h"
 
 #include <memory>

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/DialogWindow.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "platform/web/WebHost.h"
 
 namespace platform {
@@ -219,7 +219,7 @@ bool IsKeyDown(Key key)
 
 void ShowMessageBox(const std::u16string&, const std::u16string& text, bool error)
 {
-    std::string body = Utf16ToUtf8(text);
+    std::string body = common::Utf16ToUtf8(text);
     for (char& c : body)
         if (c == '\r')
             c = ' ';

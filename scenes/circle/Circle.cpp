@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/DemoRandom.h"
-#include "app/Settings.h"
+#include "core/DemoRandom.h"
+#include "core/Settings.h"
 #include "platform/Graphics.h"
 #include "scenes/circle/CircleArcs.h"
 #include "scenes/circle/CircleFan.h"

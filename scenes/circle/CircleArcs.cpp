@@ -2,8 +2,8 @@
 
 #include <tuple>
 
-#include "app/DemoRandom.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/DemoClock.h"
 
 namespace Circle {
 

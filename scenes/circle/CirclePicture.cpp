@@ -7,7 +7,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/partitioner.h>
 
-#include "app/HsvToRgb.h"
+#include "core/HsvToRgb.h"
 
 namespace Circle {
 

@@ -1,11 +1,11 @@
 #include "scenes/fluid/Fluid.h"
 
-#include "app/DemoRandom.h"
-#include "app/HsvToRgb.h"
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
-#include "demo/Switchboard.h"
-#include "scenes/Matrix.h"
+#include "core/DemoRandom.h"
+#include "core/HsvToRgb.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
+#include "core/SceneState.h"
+#include "core/Matrix.h"
 #include "scenes/fluid/FluidGeometry.h"
 #include "scenes/fluid/FluidTexture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The fluid: a solver stirred once per beat, shown as a full-screen layer over (or under) the
-// current scene, or lining the tunnel of the FluidTunnel scene. `fluidActive` (Switchboard.h)
+// current scene, or lining the tunnel of the FluidTunnel scene. `fluidActive` (core/SceneState.h)
 // says whether it runs; the solver exists exactly while it does.
 #include "platform/Graphics.h"
 #include "scenes/fluid/FluidSolver.h"

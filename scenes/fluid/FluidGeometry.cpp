@@ -1,7 +1,7 @@
 #include "scenes/fluid/FluidGeometry.h"
 
-#include "demo/DemoClock.h"
-#include "scenes/Matrix.h"
+#include "core/DemoClock.h"
+#include "core/Matrix.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "scenes/fluid/FluidSolver.h"
 
-#include "demo/DemoClock.h"
+#include "core/DemoClock.h"
 
 #include <cmath>
 

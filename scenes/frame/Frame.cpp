@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
-#include "platform/TextCodePage.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
+#include "Common/TextCodePage.h"
 #include "platform/Warning.h"
-#include "scenes/Matrix.h"
+#include "core/Matrix.h"
 #include "scenes/frame/FrameCamera.h"
 #include "scenes/frame/ObjReader.h"
 
@@ -141,7 +141,7 @@ void Load()
     rubberTexture = gfx::CreateTextureFromFile(*device, "Data/Rubber.dds");
     for (int index = 0; index < FrameModelCount; ++index) {
         ClearFrameModel(frameModels[index]);
-        const ObjLoadState state = ReadObjFile(platform::Utf8ToUtf16(frameModelFiles[index]));
+        const ObjLoadState state = ReadObjFile(common::Utf8ToUtf16(frameModelFiles[index]));
         if (!BuildFrameModel(state, frameModels[index]))
             platform::Warning(frameModelFiles[index], "more than " + std::to_string(MaxFrameModelQuads) +
                                                           " edges or endings; the model is not drawn");

@@ -1,6 +1,6 @@
 #pragma once
 // The camera path of each Frame model: where the eye is at demo time t and how the world turns.
-#include "scenes/Matrix.h"
+#include "core/Matrix.h"
 
 struct FrameCamera {
     Vec3 eye;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/DataPath.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "platform/Warning.h"
 
 namespace {
@@ -132,7 +132,7 @@ void ParseObjLine(const char* line, ObjLoadState& state)
 ObjLoadState ReadObjFile(const std::u16string& path)
 {
     ObjLoadState state;
-    const std::string name = platform::Utf16ToUtf8(path);
+    const std::string name = common::Utf16ToUtf8(path);
     std::FILE* file = std::fopen(platform::DataPath(name).c_str(), "rb");
     if (!file) {
         platform::Warning(name, std::strerror(errno));

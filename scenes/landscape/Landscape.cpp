@@ -1,6 +1,6 @@
 #include "scenes/landscape/Landscape.h"
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "scenes/landscape/LandscapeLayers.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "scenes/landscape/LandscapeLayers.h"
 
-#include "app/DemoRandom.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/DemoClock.h"
 #include "scenes/landscape/Landscape.h"
 
 #include <utility>

@@ -1,9 +1,9 @@
 #include "scenes/totem/Totem.h"
 
-#include "app/DemoRandom.h"
-#include "app/HsvToRgb.h"
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/HsvToRgb.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
 #include "platform/Graphics.h"
 
 #include <algorithm>

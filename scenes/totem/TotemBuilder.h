@@ -1,7 +1,7 @@
 #pragma once
 // Building the Totem band: the tile catalog, the colour pairs, the cell grid of a segment and the
 // placement of tiles into segments. Pure logic on the shared generator; no drawing here.
-#include "app/HsvToRgb.h"
+#include "core/HsvToRgb.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,5 +1,5 @@
 #include "app/ConfigDialog.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/Capture.h"
 #include "app/Configure.h"
 #include "app/ProgramConfig.h"
-#include "app/Settings.h"
+#include "core/Settings.h"
 
 #include <gtest/gtest.h>
 

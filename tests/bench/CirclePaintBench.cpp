@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/DemoRandom.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/DemoClock.h"
 #include "scenes/circle/CirclePicture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Time of one solver step with a stirred field (the demo runs up to two per frame).
 #include "scenes/fluid/FluidSolver.h"
 
-#include "demo/DemoClock.h"
+#include "core/DemoClock.h"
 
 #include <benchmark/benchmark.h>
 

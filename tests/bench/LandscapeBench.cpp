@@ -1,6 +1,6 @@
 // Landscape::Update per frame, and how many sprites a 1920 x 1080 screen holds.
-#include "app/DemoRandom.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/DemoClock.h"
 #include "scenes/landscape/Landscape.h"
 #include "scenes/landscape/LandscapeLayers.h"
 

@@ -1,8 +1,8 @@
 // Time to build one Totem segment, and the draw calls a Totem frame costs (two per sprite, one
 // for the band's background), counted over frames of both Totem sections at 1920 x 1080, 60 fps.
-#include "app/DemoRandom.h"
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
 #include "scenes/totem/Totem.h"
 
 #include <benchmark/benchmark.h>

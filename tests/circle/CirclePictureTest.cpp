@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/HsvToRgb.h"
+#include "core/HsvToRgb.h"
 #include "CircleTestSupport.h"
 
 using namespace Circle;

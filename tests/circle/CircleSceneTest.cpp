@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "app/DemoRandom.h"
+#include "core/DemoRandom.h"
 #include "tests/DeviceStage.h"
 #include "CircleSymmetry.h"
 #include "CircleTestSupport.h"

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "app/DemoRandom.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/DemoClock.h"
 #include "scenes/circle/CircleArcs.h"
 
 // Shared set-up of the Circle scene tests: a beat clock at ten megahertz and a generator state.

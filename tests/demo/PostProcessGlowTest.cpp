@@ -1,6 +1,6 @@
 // The real chain on a real device: a white square composed into the scene target comes out of
 // the final pass with light around it when the glow is on, and with a hard edge when it is off.
-#include "demo/DemoClock.h"
+#include "core/DemoClock.h"
 #include "demo/ScreenPass.h"
 #include "tests/demo/ChainStage.h"
 

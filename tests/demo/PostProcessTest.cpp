@@ -1,6 +1,6 @@
-#include "app/DemoRandom.h"
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
 #include "demo/PostProcess.h"
 
 #include <gtest/gtest.h>

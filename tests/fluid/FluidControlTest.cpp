@@ -1,8 +1,8 @@
 #include "scenes/fluid/Fluid.h"
 
-#include "app/DemoRandom.h"
-#include "app/HsvToRgb.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/HsvToRgb.h"
+#include "core/DemoClock.h"
 #include "demo/Switchboard.h"
 
 #include <gtest/gtest.h>

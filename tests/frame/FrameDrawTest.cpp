@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "demo/DemoClock.h"
-#include "platform/TextCodePage.h"
+#include "core/DemoClock.h"
+#include "Common/TextCodePage.h"
 #include "scenes/frame/Frame.h"
 #include "tests/DeviceStage.h"
 
@@ -48,7 +48,7 @@ protected:
         Frame::lineTrianglesTexture = gfx::CreateTextureFromFile(*device, data + "Data/LineTriangles.dds");
         Frame::rubberTexture = gfx::CreateTextureFromFile(*device, data + "Data/Rubber.dds");
         for (int index = 0; index < Frame::FrameModelCount; ++index)
-            BuildFrameModel(ReadObjFile(platform::Utf8ToUtf16(data + Frame::frameModelFiles[index])),
+            BuildFrameModel(ReadObjFile(common::Utf8ToUtf16(data + Frame::frameModelFiles[index])),
                             Frame::frameModels[index]);
     }
 

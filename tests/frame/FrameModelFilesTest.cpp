@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "scenes/frame/FrameModel.h"
 
 namespace {
@@ -65,7 +65,7 @@ TEST(FrameModelFiles, EveryModelHasItsSkeletonAndFaces)
         SCOPED_TRACE(c.file);
         const std::string path = ModelPath(c.file);
         EXPECT_EQ(ObjectNames(path), c.objects);
-        const ObjLoadState state = ReadObjFile(platform::Utf8ToUtf16(path));
+        const ObjLoadState state = ReadObjFile(common::Utf8ToUtf16(path));
         FrameModel model;
         ASSERT_TRUE(BuildFrameModel(state, model));
                 EXPECT_EQ(model.edgeVertices.size(), 4 * c.edges);
@@ -81,7 +81,7 @@ TEST(FrameModelFiles, ModelsAreShapedForTheirCameras)
 {
     const auto load = [](const char* name) {
         FrameModel model;
-        EXPECT_TRUE(BuildFrameModel(ReadObjFile(platform::Utf8ToUtf16(ModelPath(name))), model));
+        EXPECT_TRUE(BuildFrameModel(ReadObjFile(common::Utf8ToUtf16(ModelPath(name))), model));
         return EndingBounds(model);
     };
     // The Tube camera rides a circle of radius 6 at heights within 1.5 of 0: inside the ring.

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 #include "scenes/frame/ObjReader.h"
 
 namespace {
@@ -27,7 +27,7 @@ ObjLoadState ReadText(const std::string& text, const std::string& name = "reader
     EXPECT_NE(file, nullptr);
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
-    return ReadObjFile(platform::Utf8ToUtf16(path));
+    return ReadObjFile(common::Utf8ToUtf16(path));
 }
 
 // Positions 1..6 lie at (i, 10 i, 100 i) so that every edge tells which references it came from.
@@ -275,7 +275,7 @@ TEST(ObjReader, LongLinesAreReadInPiecesOf1023Bytes)
 TEST(ObjReader, AnUnopenableFileGivesAnEmptyStateAndOneWarning)
 {
     testing::internal::CaptureStderr();
-    const ObjLoadState state = ReadObjFile(platform::Utf8ToUtf16(TempPath("no_such_model.obj")));
+    const ObjLoadState state = ReadObjFile(common::Utf8ToUtf16(TempPath("no_such_model.obj")));
     const std::string warning = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(state.positions.empty());
     EXPECT_TRUE(state.edges.empty());

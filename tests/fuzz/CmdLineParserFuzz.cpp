@@ -2,7 +2,7 @@
 // parsed as one raw command line and, split at NUL characters, as an argument array, with the
 // demo's options and a few single-character ones registered.
 #include "Common/CmdLineParser.h"
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 
 #include <cstdint>
 #include <string>
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t i = 1; i + 1 < size; i += 2)
             text.push_back(static_cast<char16_t>(data[i] | data[i + 1] << 8));
     } else {
-        text = platform::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+        text = common::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     }
 
     common::CmdLineParser raw(text);

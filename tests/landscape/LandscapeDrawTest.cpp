@@ -1,6 +1,6 @@
 #include "scenes/landscape/Landscape.h"
 
-#include "scenes/Matrix.h"
+#include "core/Matrix.h"
 #include "scenes/landscape/LandscapeLayers.h"
 
 #include <gtest/gtest.h>

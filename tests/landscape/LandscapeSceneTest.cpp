@@ -2,8 +2,8 @@
 // beside it): it must still lay out and run its world, and draw nothing but the black clear.
 #include "scenes/landscape/Landscape.h"
 
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
 #include "scenes/landscape/LandscapeLayers.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The fluid as the demo shows it: the opening layer and the first tunnel section.
 #include "tests/render/CaptureRun.h"
 
-#include "demo/DemoClock.h"
-#include "scenes/Matrix.h"
+#include "core/DemoClock.h"
+#include "core/Matrix.h"
 #include "scenes/fluid/FluidGeometry.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Settings.h"
+#include "core/Settings.h"
 #include "demo/Music.h"
 
 namespace {

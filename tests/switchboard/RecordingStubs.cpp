@@ -1,8 +1,7 @@
 #include "tests/switchboard/RecordingStubs.h"
 
-#include "app/Settings.h"
-#include "app/Shell.h"
-#include "demo/DemoClock.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
 #include "demo/Music.h"
 #include "demo/Overlay.h"
 #include "demo/PostProcess.h"
@@ -18,7 +17,6 @@
 #include <memory>
 
 std::vector<std::string> calls;
-int closeRequests = 0;
 
 namespace {
 void Record(const std::string& call) { calls.push_back(call); }
@@ -44,7 +42,6 @@ void LoadPostProcess() { Record("LoadPostProcess"); }
 void ReleasePostProcess() { Record("ReleasePostProcess"); }
 void RunPostProcess() { Record("RunPostProcess"); }
 gfx::Surface* SceneSurface() { return nullptr; }
-void PostCloseRequest() { ++closeRequests; Record("PostCloseRequest"); }
 
 namespace Circle {
 void Load() { Record("Circle::Load"); }
@@ -130,7 +127,6 @@ void ResetDemoState()
     noiseMode = 0;
     blurModeFinal = false;
     overlayStrength = 0.0f;
-    closeRequests = 0;
     device = std::make_unique<RecordingDevice>();
     calls.clear();
 }

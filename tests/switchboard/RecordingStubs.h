@@ -4,6 +4,5 @@
 
 // Every call the switchboard and the timeline make, in order.
 extern std::vector<std::string> calls;
-extern int closeRequests;
 
 void ResetDemoState();  // clock at 10 MHz, beat clock set, nothing running, empty record

@@ -1,6 +1,6 @@
 #include "tests/switchboard/RecordingStubs.h"
 
-#include "demo/DemoClock.h"
+#include "core/DemoClock.h"
 #include "demo/Overlay.h"
 #include "demo/PostProcess.h"
 #include "demo/Switchboard.h"

@@ -1,6 +1,6 @@
 #include "tests/switchboard/RecordingStubs.h"
 
-#include "demo/DemoClock.h"
+#include "core/DemoClock.h"
 #include "demo/Overlay.h"
 #include "demo/PostProcess.h"
 #include "demo/Switchboard.h"
@@ -49,8 +49,9 @@ TEST(Timeline, WholeShowVisitsEveryCueOnceInOrder)
 {
     ResetDemoState();
     std::vector<uint32_t> states;
+    bool over = false;
     for (demoClock.now = 0; demoClock.now < demoClock.demoLength; demoClock.now += Seconds(1.0 / 60)) {
-        UpdateTimeline();
+        over = over || UpdateTimeline();
         if (states.empty() || states.back() != timelineState)
             states.push_back(timelineState);
     }
@@ -58,7 +59,7 @@ TEST(Timeline, WholeShowVisitsEveryCueOnceInOrder)
                                             6000,  7000,  7010,  7020,  7030,  8000,  8500,  9000,  10000, 10010, 10020,
                                             10030, 11000, 11500, 12000, 12500, 13000, 13010, 13020, 13030, 14000};
     EXPECT_EQ(states, expected);
-    EXPECT_EQ(closeRequests, 0);
+    EXPECT_FALSE(over);
     EXPECT_EQ(sceneKind, SceneKind::Totem);
 }
 
@@ -140,14 +141,12 @@ TEST(Timeline, LastSecondFadesAndTheEndCloses)
     UpdateTimeline();
     EXPECT_EQ(overlayStrength, 0.0f);
     demoClock.now = demoClock.demoLength - Seconds(0.25);
-    UpdateTimeline();
+    EXPECT_FALSE(UpdateTimeline());  // the show goes on
     EXPECT_FLOAT_EQ(overlayStrength, 1.5f);
-    EXPECT_EQ(closeRequests, 0);
 
     sceneKind = SceneKind::Totem;
     demoClock.now = demoClock.demoLength;
-    UpdateTimeline();
-    EXPECT_EQ(closeRequests, 1);
-    EXPECT_EQ(calls.back(), "PostCloseRequest");
+    EXPECT_TRUE(UpdateTimeline());  // the show is over: the caller closes the program
+    EXPECT_EQ(calls.back(), "Totem::Stop");
     EXPECT_EQ(overlayStrength, 0.0f);  // stopped: composition reset
 }

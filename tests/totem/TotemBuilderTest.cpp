@@ -1,6 +1,6 @@
 #include "scenes/totem/TotemBuilder.h"
 
-#include "app/DemoRandom.h"
+#include "core/DemoRandom.h"
 
 #include <gtest/gtest.h>
 

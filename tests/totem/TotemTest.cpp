@@ -1,8 +1,8 @@
 #include "scenes/totem/Totem.h"
 
-#include "app/DemoRandom.h"
-#include "app/Settings.h"
-#include "demo/DemoClock.h"
+#include "core/DemoRandom.h"
+#include "core/Settings.h"
+#include "core/DemoClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/DemoRandom.h"
+#include "core/DemoRandom.h"
 
 #include <cstring>
 

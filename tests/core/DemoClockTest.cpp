@@ -1,4 +1,4 @@
-#include "demo/DemoClock.h"
+#include "core/DemoClock.h"
 
 #include <gtest/gtest.h>
 

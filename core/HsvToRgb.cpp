@@ -1,4 +1,4 @@
-#include "app/HsvToRgb.h"
+#include "core/HsvToRgb.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "app/DemoRandom.h"
-#include "app/HsvToRgb.h"
+#include "core/DemoRandom.h"
+#include "core/HsvToRgb.h"
 
 #include <gtest/gtest.h>
 

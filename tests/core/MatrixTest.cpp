@@ -1,4 +1,4 @@
-#include "scenes/Matrix.h"
+#include "core/Matrix.h"
 
 #include <gtest/gtest.h>
 

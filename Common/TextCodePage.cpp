@@ -1,8 +1,8 @@
-#include "platform/TextCodePage.h"
+#include "Common/TextCodePage.h"
 
 #include <cstdint>
 
-namespace platform {
+namespace common {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string Utf16ToUtf8(std::u16string_view in)
     return out;
 }
 
-}  // namespace platform
+}  // namespace common

@@ -1,0 +1,4 @@
+#include "core/SceneState.h"
+
+SceneKind sceneKind = SceneKind::None;
+bool fluidActive = false;
