@@ -14,6 +14,8 @@
   const captureMode = params.has('capture');
   let failed = false;
   let finished = false;
+  let keepFrames = null; // capture mode: the frames to keep, or null for all
+  let dependencies = 0; // the most run dependencies seen, for the progress text
 
   function fail(message) {
     if (failed || finished) return;
@@ -106,6 +108,18 @@
     canvas.focus();
     // Synchronously inside the click, so the program may start its AudioContext.
     Module.ccall('zorvex_play', null, ['number', 'number'], [w, h]);
+    showStartingUntilFirstFrame();
+  }
+
+  // Loading the show's resources takes a moment on slow machines: say so over the black canvas.
+  function showStartingUntilFirstFrame() {
+    const note = $('starting');
+    note.hidden = false;
+    const check = () => {
+      if (!document.body.classList.contains('playing') || Module.zorvexFrames() > 0) note.hidden = true;
+      else requestAnimationFrame(check);
+    };
+    requestAnimationFrame(check);
   }
 
   function ended() {
@@ -140,9 +154,6 @@
     button.disabled = false;
     button.focus();
   }
-
-  let keepFrames = null;
-  let dependencies = 0;
 
   const Module = {
     canvas,

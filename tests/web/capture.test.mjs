@@ -40,8 +40,12 @@ const samples = [
   ['overlay rising at the end', 127.5],
 ];
 
-// Tolerance (0..255 per channel; see frames.mjs for the measures).
-const limits = { mad: 6, bias: 3, coarse: 4 };
+// Tolerance (0..255 per channel; see frames.mjs for the measures). The two builds differ by at
+// most mad 0.94, bias 0.34 and coarse 0.46 here: the credits' glyphs come from another rasteriser
+// and thin wire-frame lines fall on other pixels; the fluid does not drift (tunnel frames agree
+// within mad 0.2). A missing glow pass gives mad 2.7 to 47 or a bias of -1.5 to -47 in half of
+// these frames, a wrong blend factor in the Frame scene mad 2.2 to 33.
+const limits = { mad: 2, bias: 1, coarse: 1.5 };
 
 function verdict(d) {
   const bias = Math.max(...d.bias.map(Math.abs));
