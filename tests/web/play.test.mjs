@@ -45,7 +45,8 @@ test('start screen, Play, picture and sound, Escape and Play again', async () =>
   assert.deepEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [1280, 720]);
   assert.ok(!(await visible(page, '#start')), 'the start screen makes way for the show');
 
-  await page.waitForFunction(() => Module.zorvexFrames() > 0, { timeout: 30_000 });
+  // Loading the show takes seconds in software rendering, more on a busy machine.
+  await page.waitForFunction(() => Module.zorvexFrames() > 0, { timeout: 90_000 });
   let share = 0;
   for (let tries = 0; tries < 60 && share < 0.05; tries++) {
     await new Promise((r) => setTimeout(r, 500));
@@ -72,7 +73,7 @@ test('start screen, Play, picture and sound, Escape and Play again', async () =>
   await page.click('input[value="fit"]');
   await page.click('#play');
   assert.deepEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [960, 540]);
-  await page.waitForFunction(() => Module.zorvexFrames() > 2, { timeout: 30_000 });
+  await page.waitForFunction(() => Module.zorvexFrames() > 2, { timeout: 90_000 });
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 10_000 });
 
