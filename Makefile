@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test capture contact-sheet bench clean
+.PHONY: deps build run test capture contact-sheet bench web serve-web bench-web clean
 
 deps:
 	@scripts/install-deps
@@ -17,7 +17,8 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/bin/zorvex $(ARGS)
 
-test: build
+# The browser tests (tests/web) run against the site that `make web` assembles.
+test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole show as a video: 1920 x 1080, 60 frames per second, with the soundtrack.
@@ -35,5 +36,33 @@ bench: build
 contact-sheet: build
 	scripts/contact-sheet $(BUILD)/bin/zorvex docs/contact-sheet.jpg
 
+# --- the browser build: the same program as WebAssembly, served as a static site.
+# The data generators stay native: the site packs the native build's Data/ as one data package.
+WEB_BUILD ?= build-web
+SITE = $(WEB_BUILD)/site
+# Debian's emscripten needs Debian's node modules (acorn), which another node on PATH lacks.
+EMENV = NODE_PATH=/usr/share/nodejs
+FILE_PACKAGER = /usr/share/emscripten/tools/file_packager
+
+$(WEB_BUILD)/CMakeCache.txt: | deps
+	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+
+web: build $(WEB_BUILD)/CMakeCache.txt
+	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	rm -rf $(SITE).new && mkdir -p $(SITE).new
+	cd $(SITE).new && $(EMENV) $(FILE_PACKAGER) zorvex.data --preload $(CURDIR)/$(BUILD)/bin/Data@/Data \
+		--js-output=zorvex-data.js --no-node
+	cp web/index.html web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
+	rm -rf $(SITE) && mv $(SITE).new $(SITE)
+	@echo "The site is in $(SITE) ($$(du -sh $(SITE) | cut -f1)); make serve-web serves it."
+
+serve-web:
+	@test -f $(SITE)/index.html || { echo "No site in $(SITE): run make web first." >&2; exit 1; }
+	node web/serve.mjs $(SITE) 8000
+
+# Site size, Play to first frame and frames per second: headless chromium next to the desktop program.
+bench-web: web
+	ZORVEX_WEB_SITE=$(CURDIR)/$(SITE) ZORVEX_NATIVE=$(CURDIR)/$(BUILD)/bin/zorvex node tests/web/bench.mjs
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

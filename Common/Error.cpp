@@ -56,8 +56,13 @@ std::u16string Error::Join(std::u16string_view prefix, std::u16string_view separ
 Win32Error::Win32Error(std::u16string_view file, int line, std::u16string_view message)
 {
     const int code = errno;
-    // strerrordesc_np gives the plain English text and nothing for an unknown code.
+    // strerrordesc_np gives the plain English text and nothing for an unknown code; the
+    // browser's C library (musl) has only strerror.
+#ifdef __GLIBC__
     const char* text = strerrordesc_np(code);
+#else
+    const char* text = std::strerror(code);
+#endif
     std::u16string first = u"(Win32Error,";
     first += UintToStr(static_cast<uint32_t>(code));
     first += u") ";

@@ -218,13 +218,13 @@ void MemoryStream::Rewind()
 // --- VectorStream
 
 VectorStream::VectorStream()
-    : data(std::make_unique_for_overwrite<uint8_t[]>(8))
+    : data(new uint8_t[8])  // left uninitialised: only `size` bytes are ever read
 {
 }
 
 void VectorStream::Reallocate(uint32_t newCapacity)
 {
-    auto block = std::make_unique_for_overwrite<uint8_t[]>(newCapacity);
+    std::unique_ptr<uint8_t[]> block(new uint8_t[newCapacity]);
     if (size > 0)
         std::memcpy(block.get(), data.get(), size);
     data = std::move(block);

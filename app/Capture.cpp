@@ -170,6 +170,8 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
     output.totalFrames = totalFrames;
     output.started = output.lastReport = Clock::now();
     output.terminal = isatty(STDERR_FILENO) != 0;
+    if (platform::HostTakesFrames())
+        return true;
     if (!IsVideoPath(options.path)) {
         std::error_code error;
         fs::create_directories(options.path, error);
@@ -189,7 +191,11 @@ bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::
 {
     bool ok;
     const Clock::time_point handOver = Clock::now();
-    if (output.pipe) {
+    if (platform::HostTakesFrames()) {
+        ok = platform::HandFrameToHost(index, output.width, output.height, rgb);
+        if (!ok)
+            std::fprintf(stderr, "ZORVEX: the page did not take frame %lld.\n", static_cast<long long>(index));
+    } else if (output.pipe) {
         ok = std::fwrite(rgb.data(), 1, rgb.size(), output.pipe) == rgb.size();
         if (!ok)
             std::fprintf(stderr, "ZORVEX: ffmpeg stopped taking frames (%s).\n", std::strerror(errno));

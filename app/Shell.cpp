@@ -6,6 +6,7 @@
 #include "core/DemoRandom.h"
 #include "core/Settings.h"
 #include "core/DemoClock.h"
+#include "demo/Overlay.h"
 #include "demo/Switchboard.h"
 #include "demo/Timeline.h"
 #include "platform/Graphics.h"
@@ -33,6 +34,26 @@ bool captureOpened = false;
 bool OffScreen()
 {
     return captureOptions.active || benchmarkOptions.active;
+}
+
+// What a run changes starts as in a fresh process: the browser plays the show again in the same
+// one. Scenes set their own state when they load and start.
+void ResetRunState()
+{
+    settings = Settings{};
+    demoClock = DemoClock{};
+    captureOptions = CaptureOptions{};
+    benchmarkOptions = BenchmarkOptions{};
+    timelineState = 0;
+    creditRow = 0;
+    overlayStrength = 0.0f;
+    framesCounted = 0;
+    lastFps = 0;
+    lastFrameSeconds = 0.0f;
+    exitResult = 0;
+    frameCalls = 0;
+    captureFramePeriod = 0;
+    captureOpened = false;
 }
 
 int64_t ReadCounter()
@@ -135,6 +156,35 @@ platform::WindowDesc MainWindowDesc()
     return desc;
 }
 
+// Handles every waiting event, then renders one frame; false once a close request arrived.
+bool LoopTurn()
+{
+    platform::Event event;
+    while (mainWindow->PollEvent(event)) {
+        if (event.type == platform::Event::Type::KeyDown && event.key == platform::Key::Escape)
+            PostCloseRequest();
+        else if (event.type == platform::Event::Type::CloseRequest)
+            return false;
+    }
+    if (benchmarkOptions.active)
+        BenchmarkFrame();
+    else
+        RenderFrame();
+    return true;
+}
+
+int FinishDemo()
+{
+    if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
+        exitResult = -1;
+    if (benchmarkOptions.active && !FinishBenchmark())
+        exitResult = -1;
+    ReleaseEverything();
+    mainWindow.reset();
+    platform::QuitVideo();
+    return exitResult;
+}
+
 }  // namespace
 
 void PostCloseRequest()
@@ -184,6 +234,7 @@ void RenderFrame()
 
 int RunDemo(const std::vector<std::u16string>& arguments)
 {
+    ResetRunState();
     DemoRandom::state = DemoRandom::Seed;
     // Before anything can start video: the dialog may open the first window.
     platform::SetWindowClass("Tessmoor10");
@@ -218,26 +269,5 @@ int RunDemo(const std::vector<std::u16string>& arguments)
         return -1;
     }
 
-    for (;;) {
-        platform::Event event;
-        if (mainWindow->PollEvent(event)) {
-            if (event.type == platform::Event::Type::KeyDown && event.key == platform::Key::Escape)
-                PostCloseRequest();
-            else if (event.type == platform::Event::Type::CloseRequest)
-                break;
-            continue;
-        }
-        if (benchmarkOptions.active)
-            BenchmarkFrame();
-        else
-            RenderFrame();
-    }
-    if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
-        exitResult = -1;
-    if (benchmarkOptions.active && !FinishBenchmark())
-        exitResult = -1;
-    ReleaseEverything();
-    mainWindow.reset();
-    platform::QuitVideo();
-    return exitResult;
+    return platform::RunMainLoop(LoopTurn, FinishDemo);
 }

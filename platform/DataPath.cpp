@@ -1,6 +1,8 @@
 #include "platform/DataPath.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <filesystem>
 
@@ -10,12 +12,17 @@ namespace {
 
 std::string& BaseFolder()
 {
+#ifdef __EMSCRIPTEN__
+    // The page's data package puts Data/ at the root of the browser's file system.
+    static std::string base = "/";
+#else
     static std::string base = [] {
         char* path = SDL_GetBasePath();
         const std::string folder = path ? path : "./";
         SDL_free(path);
         return FindDataBase(folder);
     }();
+#endif
     return base;
 }
 

@@ -82,6 +82,7 @@ void Enable(GLenum capability, bool on)
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 void StreamBuffer::Allocate(size_t segmentSize)
 {
     segmentSize_ = segmentSize;
@@ -134,6 +135,7 @@ size_t StreamBuffer::Write(const void* data, size_t bytes, size_t alignment)
     offset_ = at + bytes;
     return at;
 }
+#endif
 
 GlDevice::GlDevice(platform::MainWindow& window)
     : window_(window), width_(window.BackBufferWidth()), height_(window.BackBufferHeight())
@@ -143,7 +145,10 @@ GlDevice::GlDevice(platform::MainWindow& window)
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
     // Direct3D's conventions: depth 0..1, and the first row in memory is the top of the picture.
+    // WebGL lacks clip control: there the effects' vertex code does the same (GraphicsEffect).
+#ifndef __EMSCRIPTEN__
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+#endif
     glDisable(GL_DITHER);
     glDepthFunc(GL_LEQUAL);
     // The upper-left origin also flips how OpenGL judges winding, so Direct3D's front faces
@@ -166,6 +171,11 @@ GlDevice::GlDevice(platform::MainWindow& window)
     glTextureSubImage2D(blackTexture_, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, black);
 
     glCreateVertexArrays(GLsizei(vertexArrays_.size()), vertexArrays_.data());
+#ifdef __EMSCRIPTEN__
+    // Attribute pointers are set by each draw, where the data's place in the buffer is known.
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+#else
     for (size_t i = 0; i < vertexArrays_.size(); ++i) {
         const GLuint vao = vertexArrays_[i];
         const AttributeLayout layout = LayoutOf(VertexFormat(i));
@@ -178,6 +188,7 @@ GlDevice::GlDevice(platform::MainWindow& window)
             glVertexArrayAttribBinding(vao, 1, 0);
         }
     }
+#endif
 
     // Direct3D's defaults.
     states_[size_t(RenderState::ZEnable)] = 1;
@@ -199,6 +210,10 @@ GlDevice::~GlDevice()
     target_ = nullptr;
     backBuffer_.reset();
     glDeleteVertexArrays(GLsizei(vertexArrays_.size()), vertexArrays_.data());
+#ifdef __EMSCRIPTEN__
+    glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &indexBuffer_);
+#endif
     glDeleteTextures(1, &blackTexture_);
     glDeleteBuffers(1, &targetBlock_);
     glDeleteTextures(1, &backColour_);
@@ -207,11 +222,10 @@ GlDevice::~GlDevice()
 
 void GlDevice::Present()
 {
-    SDL_Window* window = window_.Handle();
     int windowWidth = 0, windowHeight = 0;
-    SDL_GL_GetDrawableSize(window, &windowWidth, &windowHeight);
+    window_.DrawableSize(windowWidth, windowHeight);
     // A hidden window (capture) shows nothing, so the copy would be wasted: a large part of a frame.
-    const bool visible = !(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN);
+    const bool visible = !window_.Hidden();
     if (visible && windowWidth > 0 && windowHeight > 0) {
         // Scale to the window with the aspect kept; bars stay black.
         const double scale = std::min(double(windowWidth) / width_, double(windowHeight) / height_);
@@ -226,7 +240,7 @@ void GlDevice::Present()
         glBlitNamedFramebuffer(backBuffer_->Framebuffer(), 0, 0, 0, GLint(width_), GLint(height_), x, y + h, x + w, y,
                                GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
     }
-    SDL_GL_SwapWindow(window);
+    window_.SwapBuffers();
 }
 
 void GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
@@ -334,6 +348,27 @@ void GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const uint16_t*
     const PrimitiveShape shape = ShapeOf(type, primitiveCount);
     const GLuint vao = vertexArrays_[size_t(vertexFormat_)];
     glBindVertexArray(vao);
+#ifdef __EMSCRIPTEN__
+    // No base-vertex draws: the vertices go up from vertex 0, so indices need no offset.
+    const size_t vertexBytes = size_t(minIndex + vertexCount) * stride;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), vertices, GL_STREAM_DRAW);
+    const AttributeLayout layout = LayoutOf(vertexFormat_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, layout.positionSize, GL_FLOAT, GL_FALSE, GLsizei(stride), nullptr);
+    if (layout.texCoordSize) {
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, layout.texCoordSize, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                              reinterpret_cast<const void*>(uintptr_t(layout.texCoordOffset)));
+    }
+    if (indices) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shape.vertices * sizeof(uint16_t)), indices, GL_STREAM_DRAW);
+        glDrawElements(shape.mode, GLsizei(shape.vertices), GL_UNSIGNED_SHORT, nullptr);
+    } else {
+        glDrawArrays(shape.mode, 0, GLsizei(shape.vertices));
+    }
+#else
     // Indexed draws copy only the vertices they use, from minIndex on.
     const uint8_t* first = static_cast<const uint8_t*>(vertices) + size_t(minIndex) * stride;
     // Vertices start on a whole vertex of the ring, so the binding's offset stays 0 and only the
@@ -356,6 +391,7 @@ void GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const uint16_t*
     } else {
         glDrawArrays(shape.mode, firstVertex, GLsizei(shape.vertices));
     }
+#endif
 }
 
 void GlDevice::UseProgram(GLuint program)
@@ -384,8 +420,13 @@ void GlDevice::SetClipRect(const Rect* rect)
 
 GLuint GlDevice::SharedDepthFor(uint32_t width, uint32_t height) const
 {
+#ifdef __EMSCRIPTEN__
+    // WebGL wants every attachment of a framebuffer to have one size.
+    return width == width_ && height == height_ ? depth_ : 0;
+#else
     // A smaller target draws into the top-left part of the shared buffer, as Direct3D allows.
     return width <= width_ && height <= height_ ? depth_ : 0;
+#endif
 }
 
 void GlDevice::SurfaceDestroyed(const GlSurface* surface)

@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL device behind gfx::Device. Effects, textures and fonts reach its internals here.
-#include <epoxy/gl.h>
+#include "platform/GlApi.h"
 
 #include <array>
 #include <memory>
@@ -13,6 +13,7 @@ namespace gfx {
 constexpr uint32_t RenderStateCount = uint32_t(RenderState::BlendOp) + 1;
 using RenderStates = std::array<uint32_t, RenderStateCount>;
 
+#ifndef __EMSCRIPTEN__
 // Vertex or index data copied from CPU memory for one draw: a persistently mapped ring of
 // segments. Leaving a segment fences it; coming back round waits for that fence, so data a draw
 // still reads is never overwritten and the driver never has to copy the buffer behind our back.
@@ -37,6 +38,7 @@ private:
     size_t offset_ = 0;  // within the whole buffer
     std::array<GLsync, SegmentCount> fences_{};
 };
+#endif
 
 class GlDevice final : public Device {
 public:
@@ -92,11 +94,17 @@ private:
     GLuint blackTexture_ = 0;
     GLuint program_ = 0;
     std::array<GLuint, 4> vertexArrays_{};  // one per VertexFormat, with what each has bound
+#ifdef __EMSCRIPTEN__
+    // WebGL maps no buffers: each draw hands its data over with one upload.
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+#else
     std::array<GLuint, 4> boundVertexBuffer_{};
     std::array<uint32_t, 4> boundStride_{};
     std::array<GLuint, 4> boundIndexBuffer_{};
     StreamBuffer vertexStream_;
     StreamBuffer indexStream_;
+#endif
     VertexFormat vertexFormat_ = VertexFormat::XyzTex1;
     RenderStates states_{};
     bool hasS3tc_ = false;

@@ -1,17 +1,11 @@
-// Text through SDL_ttf: each line is rendered once into a texture and drawn as a quad.
-#include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
+// Text: each line is rendered once into a texture (TextRaster) and drawn as a quad.
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsEffect.h"
 #include "Common/TextCodePage.h"
-#include "platform/Warning.h"
+#include "platform/TextRaster.h"
 
 namespace gfx {
 
@@ -48,54 +42,14 @@ EffectDesc TextEffect()
     return desc;
 }
 
-struct FontFile {
-    std::string path;
-    int index = 0;
-    bool needsBold = false;  // the closest face is lighter than asked: embolden it
-};
-
-bool MatchFace(const std::string& face, int weight, FontFile& file)
-{
-    if (!FcInit())
-        return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-    // Windows weights (400 normal, 700 bold) are OpenType weights.
-    const int wanted = FcWeightFromOpenType(weight > 0 ? weight : 400);
-    FcPatternAddInteger(pattern, FC_WEIGHT, wanted);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    FcChar8* path = nullptr;
-    int matched = FC_WEIGHT_REGULAR;
-    const bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
-    if (found)
-        file.path = reinterpret_cast<const char*>(path);
-    FcPatternGetInteger(match, FC_INDEX, 0, &file.index);
-    FcPatternGetInteger(match, FC_WEIGHT, 0, &matched);
-    file.needsBold = wanted >= FC_WEIGHT_DEMIBOLD && matched < FC_WEIGHT_DEMIBOLD;
-    FcPatternDestroy(match);
-    return found;
-}
-
 class GlFont final : public Font {
 public:
-    GlFont(GlDevice& device, TTF_Font* font, std::unique_ptr<Effect> effect)
-        : device_(device), font_(font), effect_(std::move(effect)), lineHeight_(TTF_FontHeight(font))
+    GlFont(GlDevice& device, std::unique_ptr<TextRaster> raster, std::unique_ptr<Effect> effect)
+        : device_(device), raster_(std::move(raster)), effect_(std::move(effect)), lineHeight_(raster_->LineHeight())
     {
     }
 
-    ~GlFont() override
-    {
-        cache_.clear();
-        TTF_CloseFont(font_);
-        TTF_Quit();
-    }
+    ~GlFont() override { cache_.clear(); }
 
     int DrawText(const std::u16string& text, const Rect& rect, uint32_t format, uint32_t colour) override
     {
@@ -176,31 +130,20 @@ private:
         Line& line = cache_[std::u16string(text)];
         if (text.empty())
             return line;
-        const std::string utf8 = common::Utf16ToUtf8(text);
-        SDL_Surface* rendered = TTF_RenderUTF8_Blended(font_, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-        SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        SDL_FreeSurface(rendered);
-        if (!surface)
+        TextLinePixels pixels;
+        if (!raster_->RenderLine(common::Utf16ToUtf8(text), pixels))
             return line;
-        line.width = surface->w;
-        line.height = surface->h;
-        line.texture = GlTexture::Create(device_, uint32_t(surface->w), uint32_t(surface->h), 1, Pool::Managed,
+        line.width = pixels.width;
+        line.height = pixels.height;
+        line.texture = GlTexture::Create(device_, uint32_t(pixels.width), uint32_t(pixels.height), 1, Pool::Managed,
                                          Format::A8R8G8B8);
-        if (line.texture) {
-            // ARGB8888 is B, G, R, A in memory, as our textures hold it; only the row pitch may differ.
-            std::vector<uint8_t> packed(size_t(surface->w) * surface->h * 4);
-            for (int row = 0; row < surface->h; ++row)
-                std::memcpy(&packed[size_t(row) * surface->w * 4],
-                            static_cast<const uint8_t*>(surface->pixels) + size_t(row) * surface->pitch,
-                            size_t(surface->w) * 4);
-            line.texture->Upload(0, packed.data());
-        }
-        SDL_FreeSurface(surface);
+        if (line.texture)
+            line.texture->Upload(0, pixels.bgra.data());
         return line;
     }
 
     GlDevice& device_;
-    TTF_Font* font_;
+    std::unique_ptr<TextRaster> raster_;
     std::unique_ptr<Effect> effect_;
     int lineHeight_;
     std::unordered_map<std::u16string, Line, TextHash, std::equal_to<>> cache_;
@@ -211,38 +154,14 @@ private:
 
 std::unique_ptr<Font> CreateFont(Device& device, int height, int weight, const std::string& face)
 {
-    FontFile file;
-    if (!MatchFace(face, weight, file)) {
-        platform::Warning(face, "no installed font matches");
+    std::unique_ptr<TextRaster> raster = CreateTextRaster(height, weight, face);
+    if (!raster)
         return nullptr;
-    }
-    if (TTF_Init() != 0) {
-        platform::Warning(file.path, std::string("cannot start the font renderer: ") + TTF_GetError());
-        return nullptr;
-    }
-    // A positive height is the cell height (ascent plus descent), a negative one the em size.
-    const int em = height < 0 ? -height : (height > 0 ? height : 16);
-    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), em, file.index);
-    if (!font) {
-        platform::Warning(file.path, std::string("cannot open the font: ") + TTF_GetError());
-        TTF_Quit();
-        return nullptr;
-    }
-    if (height > 0) {
-        const int cell = TTF_FontHeight(font);
-        if (cell > 0 && cell != height)
-            TTF_SetFontSize(font, std::max(1, int(std::lround(double(em) * height / cell))));
-    }
-    if (file.needsBold)
-        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     auto& glDevice = static_cast<GlDevice&>(device);
     auto effect = CreateEffect(glDevice, TextEffect(), "text effect");
-    if (!effect) {
-        TTF_CloseFont(font);
-        TTF_Quit();
+    if (!effect)
         return nullptr;
-    }
-    return std::make_unique<GlFont>(glDevice, font, std::move(effect));
+    return std::make_unique<GlFont>(glDevice, std::move(raster), std::move(effect));
 }
 
 }  // namespace gfx

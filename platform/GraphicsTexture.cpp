@@ -7,6 +7,7 @@
 #include "Common/Files.h"
 #include "platform/DataPath.h"
 #include "platform/DdsFile.h"
+#include "platform/DxtDecode.h"
 #include "platform/GraphicsDevice.h"
 #include "Common/TextCodePage.h"
 #include "platform/Warning.h"
@@ -217,7 +218,15 @@ std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string
     }
     // A file without mipmaps gets a generated chain, as the texture loader always gave us.
     const bool generate = image.levels.size() == 1 && !IsCompressed(image.format);
-    auto texture = GlTexture::Create(static_cast<GlDevice&>(device), image.width, image.height,
+    auto& glDevice = static_cast<GlDevice&>(device);
+    if (IsCompressed(image.format) && !glDevice.HasS3tc()) {
+        // Without S3TC in the driver (some browsers) the texture is decoded here, once.
+        for (uint32_t level = 0; level < image.levels.size(); ++level)
+            image.levels[level] = DecodeDxt(image.format, LevelSize(image.width, level), LevelSize(image.height, level),
+                                            image.levels[level]);
+        image.format = Format::A8R8G8B8;
+    }
+    auto texture = GlTexture::Create(glDevice, image.width, image.height,
                                      generate ? 0 : uint32_t(image.levels.size()), Pool::Managed, image.format);
     if (!texture) {
         platform::Warning(path, "the texture cannot be created");

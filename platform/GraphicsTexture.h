@@ -1,6 +1,6 @@
 #pragma once
 // OpenGL textures and render-target surfaces behind gfx::Texture and gfx::Surface.
-#include <epoxy/gl.h>
+#include "platform/GlApi.h"
 
 #include <memory>
 #include <vector>

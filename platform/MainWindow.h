@@ -1,5 +1,8 @@
 #pragma once
 // The SDL window behind platform::Window, seen only inside platform/ (the device draws into it).
+#ifdef __EMSCRIPTEN__
+#include "platform/web/CanvasWindow.h"
+#else
 #include <SDL.h>
 
 #include "platform/Window.h"
@@ -19,6 +22,10 @@ public:
     SDL_Window* Handle() const { return window_; }
     uint32_t BackBufferWidth() const { return width_; }
     uint32_t BackBufferHeight() const { return height_; }
+    // What Present needs: the size in pixels to draw into, whether anyone sees it, the swap.
+    void DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+    bool Hidden() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_HIDDEN) != 0; }
+    void SwapBuffers() { SDL_GL_SwapWindow(window_); }
 
 private:
     SDL_Window* window_;
@@ -28,3 +35,4 @@ private:
 };
 
 }  // namespace platform
+#endif

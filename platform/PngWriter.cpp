@@ -14,4 +14,16 @@ bool WritePng(const std::string& path, uint32_t width, uint32_t height, const st
     return stbi_write_png(path.c_str(), int(width), int(height), 3, rgb.data(), int(width * 3)) != 0;
 }
 
+bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png)
+{
+    png.clear();
+    if (width == 0 || height == 0 || rgb.size() < size_t(width) * height * 3)
+        return false;
+    const auto append = [](void* context, void* data, int size) {
+        auto& out = *static_cast<std::vector<uint8_t>*>(context);
+        out.insert(out.end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    return stbi_write_png_to_func(append, &png, int(width), int(height), 3, rgb.data(), int(width * 3)) != 0;
+}
+
 }  // namespace platform

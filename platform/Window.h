@@ -1,6 +1,7 @@
 #pragma once
 // Window, events, counter, keys, message box and display modes: what Win32 did, on SDL2.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,5 +76,17 @@ DisplayMode DesktopDisplayMode();
 
 // PNG of RGB8 rows, top row first; false when it cannot be written.
 bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);
+// The same PNG in memory.
+bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png);
+
+// Runs the program's frames: `turn` until it returns false, then `finish`, whose result is the
+// program's. The desktop loops right here and returns that result. In the browser the page's
+// animation frames run the turns: this returns 0 at once and the page hears how the program ended.
+int RunMainLoop(std::function<bool()> turn, std::function<int()> finish);
+
+// In the browser the page that asked for a capture takes the frames itself, one PNG at a time;
+// on the desktop no such host exists and frames go to files or ffmpeg.
+bool HostTakesFrames();
+bool HandFrameToHost(int64_t index, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);
 
 }  // namespace platform

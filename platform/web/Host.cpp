@@ -1,0 +1,146 @@
+// The page's side of the program: the page calls zorvex_play or zorvex_capture, which run the
+// program with the matching command line; the page's animation frames then run the frames, and
+// the page hears how the program ended (Module.zorvexEnded, zorvexDone or zorvexError).
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/web/WebHost.h"
+
+namespace platform {
+
+namespace {
+
+web::RunMode runMode = web::RunMode::None;
+bool loopRunning = false;
+std::function<bool()> loopTurn;
+std::function<int()> loopFinish;
+std::string lastError;
+
+// The program's entry, main(), with these arguments after the program name; its result.
+int RunProgram(const std::vector<std::string>& arguments)
+{
+    std::string list = "[";
+    for (const std::string& a : arguments)
+        list += (list.size() > 1 ? ",\"" : "\"") + a + "\"";
+    list += "]";
+    return EM_ASM_INT({ return callMain(JSON.parse(UTF8ToString($0))); }, list.c_str());
+}
+
+void TellPage(int result)
+{
+    const web::RunMode mode = runMode;
+    runMode = web::RunMode::None;
+    if (result != 0) {
+        const std::string message = lastError.empty() ? "the demo stopped on an error" : lastError;
+        EM_ASM({ if (Module['zorvexError']) Module['zorvexError'](UTF8ToString($0)); }, message.c_str());
+    } else if (mode == web::RunMode::Capture) {
+        EM_ASM({ if (Module['zorvexDone']) Module['zorvexDone'](); });
+    } else {
+        EM_ASM({ if (Module['zorvexEnded']) Module['zorvexEnded'](); });
+    }
+}
+
+void Start(web::RunMode mode, const std::vector<std::string>& arguments)
+{
+    if (runMode != web::RunMode::None) {
+        std::fprintf(stderr, "ZORVEX: the demo is already running.\n");
+        return;
+    }
+    runMode = mode;
+    lastError.clear();
+    const int result = RunProgram(arguments);
+    // Unless the frames have begun, the program is over already: it failed to start.
+    if (!loopRunning)
+        TellPage(result != 0 ? result : -1);
+}
+
+void RunTurn()
+{
+    if (loopTurn())
+        return;
+    emscripten_cancel_main_loop();
+    loopRunning = false;
+    const int result = loopFinish();
+    loopTurn = nullptr;
+    loopFinish = nullptr;
+    TellPage(result);
+}
+
+}  // namespace
+
+web::RunMode web::CurrentRunMode()
+{
+    return runMode;
+}
+
+void web::NoteError(const std::string& message)
+{
+    std::fprintf(stderr, "ZORVEX: %s\n", message.c_str());
+    lastError = message;
+}
+
+int RunMainLoop(std::function<bool()> turn, std::function<int()> finish)
+{
+    loopTurn = std::move(turn);
+    loopFinish = std::move(finish);
+    loopRunning = true;
+    // Play follows the screen's refresh; a capture runs as fast as it can.
+    emscripten_set_main_loop(RunTurn, 0, EM_FALSE);
+    if (runMode == web::RunMode::Capture)
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    return 0;
+}
+
+bool HostTakesFrames()
+{
+    return runMode == web::RunMode::Capture;
+}
+
+bool HandFrameToHost(int64_t index, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb)
+{
+    std::vector<uint8_t> png;
+    if (!EncodePng(width, height, rgb, png))
+        return false;
+    return EM_ASM_INT({
+        if (!Module['zorvexFrame'])
+            return 0;
+        Module['zorvexFrame']($0, HEAPU8.slice($1, $1 + $2));
+        return 1;
+    }, double(index), png.data(), png.size()) != 0;
+}
+
+}  // namespace platform
+
+// The page's two ways in, each called once per run (a later call starts the show anew).
+extern "C" {
+
+// Play: the show with its music at a back buffer of width x height. Called from the Play
+// button's click handler, so the audio may start.
+EMSCRIPTEN_KEEPALIVE void zorvex_play(int width, int height)
+{
+    platform::Start(platform::web::RunMode::Play,
+                    {"--ResX=" + std::to_string(width), "--ResY=" + std::to_string(height), "--RefreshRate=60",
+                     "--FullScreen=0"});
+}
+
+// Capture: no sound, the virtual clock of --Capture; frames [start, end) seconds (end < 0: the
+// whole show) go to Module.zorvexFrame as PNGs.
+EMSCRIPTEN_KEEPALIVE void zorvex_capture(int width, int height, int rate, double start, double end)
+{
+    char startText[32], endText[32];
+    std::snprintf(startText, sizeof startText, "%.17g", start);
+    std::snprintf(endText, sizeof endText, "%.17g", end);
+    std::vector<std::string> arguments = {"--ResX=" + std::to_string(width), "--ResY=" + std::to_string(height),
+                                          "--RefreshRate=60", "--FullScreen=0", "--Capture=page",
+                                          "--CaptureRate=" + std::to_string(rate),
+                                          std::string("--CaptureStart=") + startText};
+    if (end >= 0.0)
+        arguments.push_back(std::string("--CaptureEnd=") + endText);
+    platform::Start(platform::web::RunMode::Capture, arguments);
+}
+
+}  // extern "C"

@@ -1,0 +1,171 @@
+// The browser's music: Web Audio plays the track, which the browser decodes from the packaged
+// Ogg Vorbis file. While it plays, the program's counter follows its position (WebHost.h).
+#include "platform/MusicStream.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+#include "platform/web/WebHost.h"
+
+namespace platform {
+
+namespace {
+
+// The page holds one player at a time in Module.zorvexMusic:
+//   context, gain    the AudioContext (made inside the Play click) and the volume
+//   buffer           the decoded track, once decoding is done
+//   state            'paused', 'waiting' (unpaused, still decoding), 'playing' or 'failed'
+//   startedAt        context time at which the track's first sample plays
+//   freeSince        page time (ms) from which a failed track's clock runs on its own
+EM_JS(int, OpenAudioContext, (), {
+    const AudioContextType = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextType)
+        return 0;
+    const context = new AudioContextType();
+    const gain = context.createGain();
+    gain.connect(context.destination);
+    context.resume();
+    Module['zorvexMusic'] = {context: context, gain: gain, buffer: null, source: null, state: 'paused',
+                             startedAt: 0, freeSince: 0};
+    return 1;
+});
+
+EM_JS(int, DecodeTrack, (const char* path), {
+    const music = Module['zorvexMusic'];
+    let bytes;
+    try {
+        bytes = FS.readFile(UTF8ToString(path));
+    } catch (e) {
+        return 0;
+    }
+    const start = function() {
+        music.source = music.context.createBufferSource();
+        music.source.buffer = music.buffer;
+        music.source.connect(music.gain);
+        music.startedAt = music.context.currentTime;
+        music.source.start(music.startedAt);
+        music.state = 'playing';
+    };
+    music.start = start;
+    music.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+        .then(function(buffer) {
+            music.buffer = buffer;
+            if (music.state === 'waiting')
+                start();
+        })
+        .catch(function(error) {
+            console.warn('Warning: the music cannot be decoded (' + error + '); the demo plays without it');
+            music.freeSince = performance.now();
+            music.state = 'failed';
+        });
+    return 1;
+});
+
+EM_JS(void, SetTrackVolume, (float volume), {
+    Module['zorvexMusic'].gain.gain.value = volume;
+});
+
+EM_JS(void, UnpauseTrack, (), {
+    const music = Module['zorvexMusic'];
+    if (music.state !== 'paused')
+        return;
+    music.state = 'waiting';
+    if (music.buffer)
+        music.start();
+});
+
+EM_JS(void, CloseAudioContext, (), {
+    const music = Module['zorvexMusic'];
+    if (!music)
+        return;
+    if (music.source)
+        music.source.stop();
+    music.context.close();
+    delete Module['zorvexMusic'];
+});
+
+// The music's position as it reaches the listener: the context's output timestamp when the
+// browser gives one (it takes the output latency into account), else its current time.
+EM_JS(double, TrackPlayedSeconds, (), {
+    const music = Module['zorvexMusic'];
+    if (!music)
+        return -1;
+    if (music.state === 'failed')
+        return (performance.now() - music.freeSince) / 1000;
+    if (music.state !== 'playing')
+        return 0;
+    const context = music.context;
+    let now = context.currentTime - (context.outputLatency || context.baseLatency || 0);
+    if (context.getOutputTimestamp) {
+        const stamp = context.getOutputTimestamp();
+        if (stamp.contextTime > 0 && context.state === 'running')
+            now = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+    }
+    return Math.max(0, now - music.startedAt);
+});
+
+class WebMusicStream final : public MusicStream {
+public:
+    ~WebMusicStream() override { Close(); }
+
+    bool OpenDevice() override
+    {
+        if (!OpenAudioContext())
+            return Fail("this browser has no Web Audio");
+        open_ = true;
+        return true;
+    }
+
+    bool OpenStream(const std::string& path) override
+    {
+        // Decoding takes the browser a moment; until it is done the unpaused music (and with it
+        // the demo's clock) waits at position 0.
+        return DecodeTrack(path.c_str()) ? true : Fail("No such file or directory");
+    }
+
+    void SetVolume(float volume) override { SetTrackVolume(std::clamp(volume, 0.0f, 1.0f)); }
+
+    bool PlayPaused() override { return true; }  // a decoded track waits at position 0 until unpaused
+
+    void Unpause() override
+    {
+        UnpauseTrack();
+        web::StartMusicClock();
+    }
+
+    void Close() override
+    {
+        if (!open_)
+            return;
+        web::StopMusicClock();
+        CloseAudioContext();
+        open_ = false;
+    }
+
+    std::string LastError() const override { return error_; }
+
+private:
+    bool Fail(const char* reason)
+    {
+        error_ = reason;
+        return false;
+    }
+
+    bool open_ = false;
+    std::string error_;
+};
+
+}  // namespace
+
+double web::MusicPlayedSeconds()
+{
+    return TrackPlayedSeconds();
+}
+
+std::unique_ptr<MusicStream> CreateMusicStream()
+{
+    return std::make_unique<WebMusicStream>();
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// `make bench-web`: the browser build next to the desktop program on this machine, one after the
+// other in one run (both render in software here, so the ratio is the figure):
+//   - the site's size (program, JavaScript, data);
+//   - the time from Play to the first frame in headless chromium;
+//   - frames per second over the whole show at 1280 x 720: headless chromium (page at 1280 x 720)
+//     and the desktop program in a 1280 x 720 window under Xvfb, no vsync, its performance monitor
+//     caption read once a second.
+// Not a test: the figures depend on the machine.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { site, startBrowser, openPage } from './harness.mjs';
+
+const native = process.env.ZORVEX_NATIVE;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function siteSizes() {
+  const kib = (f) => fs.statSync(path.join(site, f)).size / 1024;
+  const rows = fs.readdirSync(site).map((f) => [f, kib(f)]);
+  for (const [f, k] of rows) console.log(`  ${f.padEnd(16)} ${k.toFixed(1).padStart(9)} KiB`);
+  console.log(`  ${'total'.padEnd(16)} ${rows.reduce((s, [, k]) => s + k, 0).toFixed(1).padStart(9)} KiB`);
+}
+
+async function browserRun() {
+  const env = await startBrowser();
+  try {
+    const { page, problems } = await openPage(env.browser, { width: 1280, height: 720 });
+    await page.goto(env.origin);
+    await page.waitForFunction(() => !document.getElementById('play').disabled, { timeout: 120_000 });
+    await page.click('input[value="1280x720"]');
+    // The click time is taken in the page, before the page's own handler runs.
+    await page.evaluate(() => {
+      window.benchFirstFrame = new Promise((resolve) => {
+        document.addEventListener('click', () => {
+          const clicked = performance.now();
+          const poll = setInterval(() => {
+            if (Module.zorvexFrames() > 0) {
+              clearInterval(poll);
+              resolve(performance.now() - clicked);
+            }
+          }, 2);
+        }, { capture: true, once: true });
+      });
+    });
+    await page.click('#play');
+    const firstFrameMs = await page.evaluate(() => window.benchFirstFrame);
+    await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 200_000, polling: 1000 });
+    const frames = await page.evaluate(() => Module.zorvexFrames());
+    if (problems.length) console.log('  page problems:', problems);
+    return { firstFrameMs, fps: frames / 128 };
+  } finally {
+    await env.close();
+  }
+}
+
+async function nativeRun() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvex-bench-'));
+  const config = path.join(dir, 'Config.dat');
+  fs.writeFileSync(config,
+    'Display = { BackBufferWidth = 1280; BackBufferHeight = 720; RefreshRate = 60;\n' +
+    '  BackBufferFormat = D3DFMT_X8R8G8B8; BackBufferCount = 1; MultiSampleType = NONE;\n' +
+    '  MultiSampleQuality = 0; SwapEffect = D3DSWAPEFFECT_DISCARD; FullScreen = false;\n' +
+    '  EnableAutoDepthStencil = true; AutoDepthStencilFormat = D24S8; PresentationInterval = IMMEDIATE;\n' +
+    '  DiscardDepthStencil = true; LockableBackBuffer = false; };\n' +
+    'Log = { PerformanceMonitor = true; };\n');
+  const displayFile = path.join(dir, 'display');
+  const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', 'sh', '-c', 'echo "$DISPLAY $XAUTHORITY" > "$0"; exec "$@"',
+    displayFile, native, `--Config=${config}`], { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: 'ignore' });
+  let done = false;
+  child.on('exit', () => { done = true; });
+  const seen = [];
+  while (!done) {
+    await sleep(1000);
+    try {
+      const [display, auth] = fs.readFileSync(displayFile, 'utf8').trim().split(' ');
+      const caption = execFileSync('xdotool', ['search', '--name', 'FPS=', 'getwindowname'],
+        { env: { ...process.env, DISPLAY: display, XAUTHORITY: auth }, stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+      const m = /FPS=(\d+)/.exec(caption);
+      if (m) seen.push(Number(m[1]));
+    } catch {
+      // the window is not up yet, or already gone
+    }
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+  // The caption shows the frames of the last demo second; read once a second, their mean is the rate.
+  return { fps: seen.reduce((s, x) => s + x, 0) / Math.max(1, seen.length), samples: seen.length };
+}
+
+console.log(`site ${site}`);
+siteSizes();
+const web = await browserRun();
+console.log(`headless chromium: Play -> first frame ${web.firstFrameMs.toFixed(0)} ms; ${web.fps.toFixed(1)} frames per second over the show at 1280 x 720`);
+const desk = await nativeRun();
+console.log(`desktop under Xvfb: ${desk.fps.toFixed(1)} frames per second at 1280 x 720 (${desk.samples} monitor readings)`);
+console.log(`browser / desktop: ${(web.fps / desk.fps).toFixed(2)}`);

@@ -1,0 +1,69 @@
+// A tiny static file server for the site: `make serve-web` runs it, and the browser tests start
+// one on a free port of their own. Loopback only; GET and HEAD only; nothing outside the root.
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm', // needed for streaming compilation
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.jpg': 'image/jpeg',
+  '.ico': 'image/x-icon',
+};
+
+function send(res, status, text) {
+  res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
+  res.end(text + '\n');
+}
+
+// Resolves to the listening server; its address().port tells the port (0 picks a free one).
+export function startServer(root, port = 0, host = '127.0.0.1') {
+  const base = path.resolve(root);
+  const server = http.createServer((req, res) => {
+    if (req.method !== 'GET' && req.method !== 'HEAD') return send(res, 405, 'Method not allowed');
+    let rel;
+    try {
+      rel = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
+    } catch {
+      return send(res, 400, 'Bad request');
+    }
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.resolve(base, '.' + rel);
+    if (file !== base && !file.startsWith(base + path.sep)) return send(res, 403, 'Forbidden');
+    fs.stat(file, (err, st) => {
+      if (err || !st.isFile()) return send(res, 404, 'Not found');
+      res.writeHead(200, {
+        'Content-Type': types[path.extname(file).toLowerCase()] || 'application/octet-stream',
+        'Content-Length': st.size,
+        'Cache-Control': 'no-cache', // a rebuilt site is picked up on reload
+      });
+      if (req.method === 'HEAD') return res.end();
+      fs.createReadStream(file).pipe(res);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => resolve(server));
+  });
+}
+
+// node web/serve.mjs SITE_DIR [PORT]
+if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.argv[1])) {
+  const [root, port = '8000'] = process.argv.slice(2);
+  if (!root || !fs.existsSync(path.join(root, 'index.html'))) {
+    console.error(`serve: no index.html in ${root || '(no folder given)'}; run make web first`);
+    process.exit(1);
+  }
+  startServer(root, Number(port)).then(
+    (server) => console.log(`ZORVEX is served on http://localhost:${server.address().port}/ (Ctrl+C stops)`),
+    (err) => {
+      console.error(`serve: cannot listen on port ${port}: ${err.message}`);
+      process.exit(1);
+    });
+}
