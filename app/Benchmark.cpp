@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 BenchmarkOptions benchmarkOptions;
 
@@ -31,6 +32,10 @@ struct Section {
     uint32_t key = 0;
     double startSeconds = 0.0, endSeconds = 0.0;
     std::vector<double> ms;
+    std::vector<double> cpuMs;
+    // The floor frames run during this section: a load that changes over the run moves both.
+    std::vector<double> floorMs;
+    std::vector<double> floorCpuMs;
 };
 
 Clock::time_point loadStart;
@@ -38,6 +43,7 @@ double loadMs = 0.0;
 std::vector<Section> sections;
 std::vector<double> showMs;
 std::vector<double> floorMs;
+std::vector<double> floorCpuMs;
 std::map<SceneKind, int> runsOfKind;
 uint64_t allocationsAtStart = 0;
 bool floorReady = false;
@@ -45,6 +51,15 @@ bool floorReady = false;
 double Milliseconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Processor time of every thread of the process, the driver's rendering threads included: on a
+// shared machine it tells the work a frame costs better than the time it took.
+double ProcessCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 const char* KindName(SceneKind kind)
@@ -112,7 +127,8 @@ std::string JsonString(const std::string& text)
     return out + "\"";
 }
 
-bool WriteJson(const std::string& path, double floor, double whole, double allocationsPerFrame, double peakMb)
+bool WriteJson(const std::string& path, double floor, double whole, double allocationsPerFrame, double peakMb,
+               double floorCpu, double wholeCpu)
 {
     FILE* file = std::fopen(path.c_str(), "w");
     if (!file) {
@@ -122,6 +138,7 @@ bool WriteJson(const std::string& path, double floor, double whole, double alloc
     const PresentParameters& p = settings.presentParameters;
     std::fprintf(file, "{\n  \"width\": %u,\n  \"height\": %u,\n  \"floor_ms\": %.3f,\n  \"whole_ms\": %.3f,\n",
                  p.BackBufferWidth, p.BackBufferHeight, floor, whole);
+    std::fprintf(file, "  \"floor_cpu_ms\": %.3f,\n  \"whole_cpu_ms\": %.3f,\n", floorCpu, wholeCpu);
     std::fprintf(file, "  \"load_ms\": %.1f,\n", loadMs);
     if (allocationsPerFrame >= 0.0)
         std::fprintf(file, "  \"allocations_per_frame\": %.2f,\n", allocationsPerFrame);
@@ -130,9 +147,13 @@ bool WriteJson(const std::string& path, double floor, double whole, double alloc
     std::fprintf(file, "  \"peak_rss_mb\": %.1f,\n  \"sections\": [\n", peakMb);
     for (size_t i = 0; i < sections.size(); ++i) {
         const Section& s = sections[i];
-        std::fprintf(file, "    {\"name\": %s, \"start_s\": %.3f, \"end_s\": %.3f, \"median_ms\": %.3f, \"p95_ms\": %.3f}%s\n",
+        std::fprintf(file,
+                     "    {\"name\": %s, \"start_s\": %.3f, \"end_s\": %.3f, \"median_ms\": %.3f, \"p95_ms\": %.3f, "
+                     "\"median_cpu_ms\": %.3f, \"floor_ms\": %.3f, \"floor_cpu_ms\": %.3f}%s\n",
                      JsonString(s.name).c_str(), s.startSeconds, s.endSeconds, Percentile(s.ms, 0.5),
-                     Percentile(s.ms, 0.95), i + 1 < sections.size() ? "," : "");
+                     Percentile(s.ms, 0.95), Percentile(s.cpuMs, 0.5),
+                     s.floorMs.empty() ? floor : Percentile(s.floorMs, 0.5),
+                     s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5), i + 1 < sections.size() ? "," : "");
     }
     std::fprintf(file, "  ]\n}\n");
     const bool ok = std::fclose(file) == 0;
@@ -169,9 +190,11 @@ void BenchmarkFrame()
     // Only the frame's own work counts: not the benchmark's bookkeeping, nor the floor.
     SetAllocationCounting(true);
     const Clock::time_point start = Clock::now();
+    const double cpuStart = ProcessCpuMilliseconds();
     RenderFrame();
     platform::FinishDrawing(*device);
     const double ms = Milliseconds(start, Clock::now());
+    section.cpuMs.push_back(ProcessCpuMilliseconds() - cpuStart);
     SetAllocationCounting(false);
     section.ms.push_back(ms);
     section.endSeconds = seconds + 1.0 / BenchmarkRate;
@@ -179,9 +202,13 @@ void BenchmarkFrame()
 
     if (floorReady && showMs.size() % FloorEvery == 0) {
         const Clock::time_point floorStart = Clock::now();
+        const double cpuStart = ProcessCpuMilliseconds();
         RunPostProcessFloor();
         platform::FinishDrawing(*device);
         floorMs.push_back(Milliseconds(floorStart, Clock::now()));
+        floorCpuMs.push_back(ProcessCpuMilliseconds() - cpuStart);
+        section.floorMs.push_back(floorMs.back());
+        section.floorCpuMs.push_back(floorCpuMs.back());
     }
 }
 
@@ -198,16 +225,29 @@ bool FinishBenchmark()
 
     std::printf("ZORVEX benchmark: %u x %u, %zu frames on a %u fps clock, nothing shown or written\n\n",
                 p.BackBufferWidth, p.BackBufferHeight, showMs.size(), BenchmarkRate);
-    std::printf("%-14s %8s %8s %10s %8s %8s\n", "section", "start s", "end s", "median ms", "p95 ms", "x floor");
+    const double floorCpu = Percentile(floorCpuMs, 0.5);
+    std::printf("%-14s %8s %8s %10s %8s %8s %8s %8s\n", "section", "start s", "end s", "median ms", "p95 ms",
+                "x floor", "cpu ms", "x floor");
     for (const Section& s : sections) {
         const double median = Percentile(s.ms, 0.5);
-        std::printf("%-14s %8.2f %8.2f %10.2f %8.2f %8.2f\n", s.name.c_str(), s.startSeconds, s.endSeconds, median,
-                    Percentile(s.ms, 0.95), floor > 0.0 ? median / floor : 0.0);
+        const double cpu = Percentile(s.cpuMs, 0.5);
+        // Against the floor measured during the section itself when it has one.
+        const double sectionFloor = s.floorMs.empty() ? floor : Percentile(s.floorMs, 0.5);
+        const double sectionFloorCpu = s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5);
+        std::printf("%-14s %8.2f %8.2f %10.2f %8.2f %8.2f %8.2f %8.2f\n", s.name.c_str(), s.startSeconds,
+                    s.endSeconds, median, Percentile(s.ms, 0.95), sectionFloor > 0.0 ? median / sectionFloor : 0.0,
+                    cpu, sectionFloorCpu > 0.0 ? cpu / sectionFloorCpu : 0.0);
     }
-    std::printf("%-14s %8.2f %8.2f %10.2f %8s %8.2f   (average)\n", "whole show", 0.0,
-                double(showMs.size()) / BenchmarkRate, whole, "", floor > 0.0 ? whole / floor : 0.0);
-    std::printf("%-14s %8s %8s %10.2f %8.2f %8s   (%zu frames between the show's)\n\n", "floor", "", "", floor,
-                Percentile(floorMs, 0.95), "", floorMs.size());
+    double wholeCpu = 0.0;
+    for (const Section& s : sections)
+        wholeCpu += std::accumulate(s.cpuMs.begin(), s.cpuMs.end(), 0.0);
+    wholeCpu = showMs.empty() ? 0.0 : wholeCpu / double(showMs.size());
+    std::printf("%-14s %8.2f %8.2f %10.2f %8s %8.2f %8.2f %8.2f   (average)\n", "whole show", 0.0,
+                double(showMs.size()) / BenchmarkRate, whole, "", floor > 0.0 ? whole / floor : 0.0, wholeCpu,
+                floorCpu > 0.0 ? wholeCpu / floorCpu : 0.0);
+    std::printf("%-14s %8s %8s %10.2f %8.2f %8s %8.2f %8s   (%zu frames between the show's)\n", "floor", "", "",
+                floor, Percentile(floorMs, 0.95), "", floorCpu, "", floorMs.size());
+    std::printf("(cpu ms: processor time of all the program's threads, the driver's included, per frame)\n\n");
     std::printf("loading: %.0f ms\n", loadMs);
     if (allocationsPerFrame >= 0.0) {
         std::printf("heap allocations per frame after loading: %.2f", allocationsPerFrame);
@@ -224,5 +264,5 @@ bool FinishBenchmark()
 
     if (benchmarkOptions.jsonPath.empty())
         return true;
-    return WriteJson(benchmarkOptions.jsonPath, floor, whole, allocationsPerFrame, peakMb);
+    return WriteJson(benchmarkOptions.jsonPath, floor, whole, allocationsPerFrame, peakMb, floorCpu, wholeCpu);
 }
