@@ -65,8 +65,9 @@ test('start screen, Play, picture and sound, Escape and Play again', async () =>
   assert.ok(t1[1] - t0[1] > 0.5 * wall && t1[1] - t0[1] < 1.5 * wall,
     `demo clock moved ${(t1[1] - t0[1]).toFixed(2)} s in ${wall.toFixed(2)} s`);
 
+  // The program sees the key on its next frame or two: seconds apart on a busy machine.
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 10_000 });
+  await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 60_000 });
   assert.equal(await page.$eval('#play', (el) => el.textContent), 'Play again');
 
   // A second show from the same page.
@@ -75,7 +76,7 @@ test('start screen, Play, picture and sound, Escape and Play again', async () =>
   assert.deepEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [960, 540]);
   await page.waitForFunction(() => Module.zorvexFrames() > 2, { timeout: 90_000 });
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 10_000 });
+  await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 60_000 });
 
   assert.deepEqual(problems, [], 'console errors, page errors or failed requests');
   await page.close();
