@@ -146,7 +146,8 @@ TEST_F(ConfigureTest, CaptureOptionsAndTheirRange)
         {{u"--CaptureStart=-1"}, "Command line parameters syntax error."},
         {{u"--Capture=out", u"--CaptureEnd=soon"}, "Command line parameters syntax error."},
         {{u"--Capture="}, "Command line parameters syntax error."},
-        {{u"--Capture=out", u"--CaptureStart=127.99"}, ""},
+        {{u"--Capture=out", u"--CaptureStart=127.98"}, ""},  // the last frame, at 127.983 s
+        {{u"--Capture=out", u"--CaptureStart=127.99"}, "The capture range 127.99 s to the end holds no frame"},
         {{u"--Capture=out", u"--CaptureStart=5", u"--CaptureEnd=5.01"}, ""},
         {{u"--Capture=out", u"--CaptureEnd=200"}, ""},
         {{u"--Capture=out", u"--CaptureEnd=1", u"--CaptureStart=0"}, ""},

@@ -88,23 +88,23 @@ TEST(CircleStyleColour, KnownColours)
 
 TEST(CircleStyleColour, MutedAtZeroIsTheLowSaturationColour)
 {
-    // Saturation 0.3 and value 0.3: the strongest channel is 0.3 x 255 = 77, the weakest
-    // 0.21 x 255 = 54, and the hue picks which channel is which.
+    // Saturation 0.3 and value 0.3: the strongest channel is 0.3 x 255 = 76.5, rounded to the
+    // even 76, the weakest 0.21 x 255 = 54, and the hue picks which channel is which.
     const struct {
         float hue;
         uint32_t texel;
     } known[] = {
-        {0.0f, 0x004D3636u},   // red
-        {0.25f, 0x00414D36u},  // between yellow and green: red at 0.255 x 255
-        {0.5f, 0x00364D4Du},   // cyan
-        {0.8f, 0x0048364Du},   // between blue and magenta: red at 0.282 x 255
+        {0.0f, 0x004C3636u},   // red
+        {0.25f, 0x00414C36u},  // between yellow and green: red at 0.255 x 255
+        {0.5f, 0x00364C4Cu},   // cyan
+        {0.8f, 0x0048364Cu},   // between blue and magenta: red at 0.282 x 255
     };
     for (const auto& k : known)
         EXPECT_EQ(Colour({Muted, k.hue, 0.0f, 0.0f}, 0.0f), k.texel) << k.hue;
     for (const float hue : {0.1f, 0.45f, 0.7f, 0.95f}) {
         const uint32_t texel = Colour({Muted, hue, 0.0f, 0.0f}, 0.0f);
         const uint32_t channels[] = {texel >> 16 & 0xFF, texel >> 8 & 0xFF, texel & 0xFF};
-        EXPECT_EQ(*std::max_element(std::begin(channels), std::end(channels)), 77u) << hue;
+        EXPECT_EQ(*std::max_element(std::begin(channels), std::end(channels)), 76u) << hue;
         EXPECT_EQ(*std::min_element(std::begin(channels), std::end(channels)), 54u) << hue;
     }
 }

@@ -76,7 +76,7 @@ TEST(Stream, RangeErrorsShowRequestPositionAndSize)
         MemoryStream memory(block, 10);
         VectorStream vector;
         vector.Write(block, 10);
-        common::Stream& s = c.vector ? static_cast<common::Stream&>(vector) : memory;
+        common::SeekableStream& s = c.vector ? static_cast<common::SeekableStream&>(vector) : memory;
         s.SetPos(c.pos);
         uint8_t buffer[8] = {};
         EXPECT_EQ(ErrorText([&] {
