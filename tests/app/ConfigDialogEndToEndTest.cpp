@@ -89,6 +89,7 @@ public:
         ::kill(-pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+    void Signal(int signal) { ::kill(pid_, signal); }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
@@ -175,15 +176,17 @@ protected:
         fs::remove_all(folder);
     }
 
-    void StartDemo()
+    void StartDemo(const std::vector<std::string>& options = {})
     {
         stderrFd = ::open((folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        Child::Options options;
-        options.display = display;
-        options.workingDirectory = folder;
-        options.stderrFd = stderrFd;
-        options.stdoutFd = stderrFd;
-        demo.emplace(std::vector<std::string>{ZORVEX_BIN_DIR "/zorvex"}, options);
+        Child::Options child;
+        child.display = display;
+        child.workingDirectory = folder;
+        child.stderrFd = stderrFd;
+        child.stdoutFd = stderrFd;
+        std::vector<std::string> argv{ZORVEX_BIN_DIR "/zorvex"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        demo.emplace(argv, child);
         ::close(stderrFd);
     }
 
@@ -264,4 +267,18 @@ TEST_F(ConfigDialogEndToEnd, EscapeEndsWith255AndNoMessage)
 
     EXPECT_EQ(demo->Wait(60), 255);
     EXPECT_EQ(DemoStderr(), "");
+}
+
+// In real-time play SIGINT and SIGTERM end the show as Escape does.
+TEST_F(ConfigDialogEndToEnd, SignalsEndThePlayLikeEscape)
+{
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        StartDemo({"--ResX=320", "--ResY=180", "--RefreshRate=60", "--FullScreen=false"});
+        const std::string window = WaitForWindow("^ZORVEX$", 120);
+        ASSERT_FALSE(window.empty()) << "the demo's window did not appear\n" << DemoStderr();
+        demo->Signal(signal);
+        EXPECT_EQ(demo->Wait(60), 0) << DemoStderr();
+        demo.reset();
+    }
 }
