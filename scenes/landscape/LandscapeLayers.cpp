@@ -2,7 +2,6 @@
 
 #include "core/DemoRandom.h"
 #include "core/DemoClock.h"
-#include "scenes/landscape/Landscape.h"
 
 #include <utility>
 
