@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test capture contact-sheet bench web serve-web bench-web clean
+.PHONY: deps build run test check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,31 @@ run: build
 # The browser tests (tests/web) run against the site that `make web` assembles.
 test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Address, undefined-behaviour and leak sanitizers over the unit tests and a whole-show capture,
+# in their own build tree. Fails on any report.
+CHECK_BUILD ?= build-check
+check: deps
+	cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON
+	cmake --build $(CHECK_BUILD) -j $(JOBS)
+	scripts/check $(CHECK_BUILD)
+
+# Every fuzz target for FUZZ_SECONDS each (FUZZ_TARGETS to pick some), one after the other;
+# prints executions and coverage per target. `make fuzz-corpus` folds what they found into the
+# minimised seeds under tests/fuzz/corpus.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?=
+$(FUZZ_BUILD)/CMakeCache.txt: | deps
+	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEX_ROOT=$(CURDIR)
+
+fuzz: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+fuzz-corpus: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	scripts/fuzz-corpus $(FUZZ_BUILD) $(FUZZ_TARGETS)
 
 # The whole show as a video: 1920 x 1080, 60 frames per second, with the soundtrack.
 capture: build

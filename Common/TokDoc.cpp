@@ -36,6 +36,20 @@ bool IsValueToken(TokenKind kind)
            kind == TokenKind::Integer || kind == TokenKind::Float;
 }
 
+// The token an item cannot start or continue with, for the message that refuses it.
+std::u16string Unexpected(const Tokenizer& tokenizer)
+{
+    const std::u16string text = tokenizer.tokenText.substr(0, 40);
+    switch (tokenizer.tokenKind) {
+    case TokenKind::Symbol: return u"symbol " + text;
+    case TokenKind::String: return u"string \"" + text + u"\"";
+    case TokenKind::Char: return u"character constant '" + text + u"'";
+    case TokenKind::Integer:
+    case TokenKind::Float: return u"number " + text;
+    default: return u"name " + text;
+    }
+}
+
 const TokDoc& RequireChild(const TokDoc& parent, std::u16string_view childName)
 {
     const TokDoc* child = parent.FindChild(childName);
@@ -147,7 +161,7 @@ void TokDoc::ParseBlock(Tokenizer& tokenizer, int depth)
         if (EndsBlock(tokenizer))
             return;
         if (!IsSeparator(tokenizer))
-            tokenizer.Fail(u"Unknown error");
+            tokenizer.Fail(u"Unknown error: " + Unexpected(tokenizer) + u" where , or ; was expected");
         tokenizer.Next();
     }
 }

@@ -1,6 +1,7 @@
 #include "app/Capture.h"
 
 #include "platform/DataPath.h"
+#include "platform/Warning.h"
 #include "platform/Window.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <spawn.h>
@@ -30,6 +32,7 @@ struct CaptureOutput {
     pid_t encoder = -1;
     FILE* pipe = nullptr;
     std::string partialPath;
+    std::vector<std::string> frameFiles;  // PNGs written by this run
     Clock::time_point started, lastReport;
     double outputSeconds = 0.0;  // spent handing frames over: waiting on ffmpeg, or writing PNGs
     bool terminal = false;
@@ -53,18 +56,112 @@ std::string PartialPath(const std::string& path)
     return (target.parent_path() / ("." + target.stem().string() + ".partial" + target.extension().string())).string();
 }
 
+// Starts `args` as a program with its own argument list (no shell ever sees a path) and its own
+// process group, so that Ctrl+C in a terminal reaches only the demo, which then stops it. The
+// child gets one end of a pipe as its standard input (`toChild`) or output; the other end is
+// returned in `ours`. 0, or the error number.
+int Spawn(std::vector<std::string> args, bool toChild, pid_t& child, int& ours)
+{
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0)
+        return errno;
+    const int theirs = toChild ? fds[0] : fds[1];
+    ours = toChild ? fds[1] : fds[0];
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs, toChild ? STDIN_FILENO : STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, ours);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const int result = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(theirs);
+    if (result != 0) {
+        close(ours);
+        child = -1;
+    }
+    return result;
+}
+
+int WaitFor(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program and collects what it prints; its exit status, or -1 when it cannot be started.
+int RunForOutput(const std::vector<std::string>& args, std::string& out)
+{
+    pid_t child = -1;
+    int fd = -1;
+    if (Spawn(args, false, child, fd) != 0)
+        return -1;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            out.append(buffer, size_t(n));
+    close(fd);
+    return WaitFor(child);
+}
+
+// Whether the video can carry the soundtrack, saying so once when it cannot or when the track
+// ends before the capture does (the rest is then padded with silence).
+bool UsableTrack(const std::string& track, double captureSeconds)
+{
+    const char* const file = "Data/DP by Dorv.ogg";
+    std::error_code error;
+    if (!fs::exists(track, error)) {
+        platform::SetDataFallback(file, "the video goes without sound");
+        platform::Warning(file, std::strerror(ENOENT));
+        return false;
+    }
+    std::string out;
+    const int status = RunForOutput({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
+                                     "stream=codec_name:format=duration", "-of", "default=nw=1:nk=1", track},
+                                    out);
+    char* end = nullptr;
+    const size_t newline = out.find('\n');
+    const double seconds = newline == std::string::npos ? -1.0 : std::strtod(out.c_str() + newline + 1, &end);
+    if (status != 0 || newline == std::string::npos || newline == 0 || end == out.c_str() + newline + 1) {
+        platform::SetDataFallback(file, "the video goes without sound");
+        platform::Warning(file, status < 0 ? "ffprobe cannot be started to read the track"
+                                           : "the track cannot be decoded");
+        return false;
+    }
+    if (seconds + 0.05 < captureSeconds) {
+        char reason[64];
+        std::snprintf(reason, sizeof reason, "the track ends after %.1f s", seconds);
+        platform::SetDataFallback(file, "the video carries silence from there to its end");
+        platform::Warning(file, reason);
+    }
+    return true;
+}
+
 bool StartEncoder(const CaptureOptions& options)
 {
     const std::string size = std::to_string(output.width) + "x" + std::to_string(output.height);
     const std::string rate = std::to_string(options.rate);
     const std::string audioStart = std::to_string(std::max(0.0, double(FirstCaptureFrame(options)) / options.rate));
     const std::string track = platform::DataPath("Data/DP by Dorv.ogg");
-    const bool haveTrack = fs::exists(track);
+    const double captureEnd = options.end >= 0.0 ? options.end : 128.0;
+    const bool haveTrack = UsableTrack(track, captureEnd);
     const bool webm = Extension(options.path) == ".webm";
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", rate, "-i", "-"};
     if (haveTrack)
-        args.insert(args.end(), {"-ss", audioStart, "-i", track, "-map", "0:v", "-map", "1:a", "-shortest"});
+        // The sound is padded with silence, so the video decides where the output ends.
+        args.insert(args.end(), {"-ss", audioStart, "-i", "file:" + track, "-map", "0:v", "-map", "1:a", "-af",
+                                 "apad", "-shortest"});
     // 4:2:0 colour needs an even size: an odd one gets one black row or column more.
     if (output.width % 2 || output.height % 2)
         args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"});
@@ -80,30 +177,14 @@ bool StartEncoder(const CaptureOptions& options)
     // "file:" keeps ffmpeg from reading a name such as "http://..." or "pipe:" as a protocol.
     args.push_back("file:" + output.partialPath);
 
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    // Run as a program with its own argument list: no shell ever sees the path.
-    const int result = posix_spawnp(&output.encoder, "ffmpeg", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
+    int fd = -1;
+    const int result = Spawn(args, true, output.encoder, fd);
     if (result != 0) {
-        close(fds[1]);
-        output.encoder = -1;
         std::fprintf(stderr, "ZORVEX: cannot start ffmpeg (%s); install ffmpeg to capture video, or capture "
                              "PNG frames into a folder.\n", std::strerror(result));
         return false;
     }
-    output.pipe = fdopen(fds[1], "wb");
+    output.pipe = fdopen(fd, "wb");
     return output.pipe != nullptr;
 }
 
@@ -204,7 +285,9 @@ bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::
         std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
         const std::string file = (fs::path(options.path) / name).string();
         ok = platform::WritePng(file, output.width, output.height, rgb);
-        if (!ok)
+        if (ok)
+            output.frameFiles.push_back(file);
+        else
             std::fprintf(stderr, "ZORVEX: cannot write the captured frame \"%s\".\n", file.c_str());
     }
     output.outputSeconds += std::chrono::duration<double>(Clock::now() - handOver).count();
@@ -220,14 +303,14 @@ bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
     bool ok = complete;
     const Clock::time_point handOver = Clock::now();
     if (output.encoder > 0) {
+        if (!complete)
+            kill(output.encoder, SIGKILL);  // what it would still encode is thrown away
         if (output.pipe && std::fclose(output.pipe) != 0)
             ok = false;
         output.pipe = nullptr;
-        int status = 0;
-        while (waitpid(output.encoder, &status, 0) < 0 && errno == EINTR) {
-        }
+        const int status = WaitFor(output.encoder);
         output.encoder = -1;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (status != 0) {
             if (complete)
                 std::fprintf(stderr, "ZORVEX: ffmpeg failed; \"%s\" is left as it was.\n", options.path.c_str());
             ok = false;
@@ -243,6 +326,10 @@ bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
         }
         if (!ok)
             fs::remove(output.partialPath, error);
+    } else if (!complete) {
+        std::error_code error;
+        for (const std::string& file : output.frameFiles)
+            fs::remove(file, error);
     }
     output.outputSeconds += std::chrono::duration<double>(Clock::now() - handOver).count();
     if (ok)

@@ -156,25 +156,30 @@ void ReadDisplay(const common::TokDoc& display, Settings& settings)
 
 }  // namespace
 
+void ReadProgramConfig(const common::TokDoc& root, Settings& settings)
+{
+    const common::TokDoc* display = root.FindChild(u"Display");
+    if (!display)
+        throw common::Error(u"\"Display\" node not found.");
+    ReadDisplay(*display, settings);
+    if (const common::TokDoc* log = root.FindChild(u"Log")) {
+        ReadOptionalBool(*log, u"Console", settings.logConsole);
+        ReadOptionalBool(*log, u"PerformanceMonitor", settings.performanceMonitor);
+    }
+    if (const common::TokDoc* music = root.FindChild(u"Music")) {
+        ReadOptionalBool(*music, u"Enabled", settings.musicEnabled);
+        if (const common::TokDoc* volume = music->FindChild(u"Volume"))
+            ReadKey(*music, u"Volume", [&] { common::ValueToFloat(*volume, settings.musicVolume, true); });
+    }
+    settings.displayMask = 7;
+}
+
 bool LoadProgramConfig(const std::u16string& path, Settings& settings)
 {
     try {
         common::TokDoc root;
         common::LoadFromFile(root, path);
-        const common::TokDoc* display = root.FindChild(u"Display");
-        if (!display)
-            throw common::Error(u"\"Display\" node not found.");
-        ReadDisplay(*display, settings);
-        if (const common::TokDoc* log = root.FindChild(u"Log")) {
-            ReadOptionalBool(*log, u"Console", settings.logConsole);
-            ReadOptionalBool(*log, u"PerformanceMonitor", settings.performanceMonitor);
-        }
-        if (const common::TokDoc* music = root.FindChild(u"Music")) {
-            ReadOptionalBool(*music, u"Enabled", settings.musicEnabled);
-            if (const common::TokDoc* volume = music->FindChild(u"Volume"))
-                ReadKey(*music, u"Volume", [&] { common::ValueToFloat(*volume, settings.musicVolume, true); });
-        }
-        settings.displayMask = 7;
+        ReadProgramConfig(root, settings);
         return true;
     } catch (common::Error& error) {
         error.AddMessage(u"ProgramConfig", __LINE__,

@@ -3,10 +3,15 @@
 #include <string>
 
 struct Settings;
+namespace common {
+class TokDoc;
+}
 
 // Fills the settings from a TokDoc configuration file (Config.dat or --Config). On any error
 // the whole chain of causes is shown in one message box and false is returned.
 bool LoadProgramConfig(const std::u16string& path, Settings& settings);
+// The same for a parsed document; throws common::Error with the cause.
+void ReadProgramConfig(const common::TokDoc& root, Settings& settings);
 
 // Direct3D names with or without their prefix, or a plain decimal number.
 bool ParseFormatName(const std::u16string& text, uint32_t& out);

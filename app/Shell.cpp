@@ -11,10 +11,13 @@
 #include "demo/Timeline.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
+#include "platform/Warning.h"
 #include "Common/TextCodePage.h"
 #include "platform/Window.h"
 
+#include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 std::unique_ptr<platform::Window> mainWindow;
 
@@ -29,6 +32,24 @@ int64_t frameCalls = 0;          // RenderFrame calls since loading ended (captu
 int64_t captureFramePeriod = 0;  // virtual ticks per frame
 std::vector<uint8_t> captureRgb;
 bool captureOpened = false;
+
+// SIGINT or SIGTERM: the loop ends the show at the next frame, as Escape does; a capture
+// stopped that way is thrown away.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void OnStopSignal(int signal)
+{
+    stopSignal = signal;
+}
+
+void CatchStopSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 // Capture and the benchmark draw off-screen on a virtual clock.
 bool OffScreen()
@@ -54,6 +75,7 @@ void ResetRunState()
     frameCalls = 0;
     captureFramePeriod = 0;
     captureOpened = false;
+    stopSignal = 0;
 }
 
 int64_t ReadCounter()
@@ -118,6 +140,7 @@ bool CreateDeviceAndLoad()
         return false;
     if (platform::LogEnabled())
         platform::LogRendererInfo(*device);
+    platform::SetDataFallback("Verdana", "playing without the credits");
     creditsFont = gfx::CreateFont(*device, static_cast<int>(settings.presentParameters.BackBufferHeight) / 7, 700,
                                   "Verdana");
     whiteTexture = CreateSolidTexture(0xFFFFFFFFu);
@@ -159,6 +182,8 @@ platform::WindowDesc MainWindowDesc()
 // Handles every waiting event, then renders one frame; false once a close request arrived.
 bool LoopTurn()
 {
+    if (stopSignal)
+        return false;
     platform::Event event;
     while (mainWindow->PollEvent(event)) {
         if (event.type == platform::Event::Type::KeyDown && event.key == platform::Key::Escape)
@@ -175,8 +200,14 @@ bool LoopTurn()
 
 int FinishDemo()
 {
-    if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
+    if (captureOptions.active && stopSignal) {
+        if (captureOpened)
+            CloseCaptureOutput(captureOptions, false);
+        std::fprintf(stderr, "%sCapture interrupted.\n", captureOpened && isatty(STDERR_FILENO) ? "\n" : "");
+        exitResult = 128 + stopSignal;
+    } else if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0)) {
         exitResult = -1;
+    }
     if (benchmarkOptions.active && !FinishBenchmark())
         exitResult = -1;
     ReleaseEverything();
@@ -261,6 +292,7 @@ int RunDemo(const std::vector<std::u16string>& arguments)
 
     if (benchmarkOptions.active)
         BenchmarkLoadStarted();
+    CatchStopSignals();
     mainWindow = platform::CreateMainWindow(MainWindowDesc());
     if (!mainWindow || !CreateDeviceAndLoad() || (benchmarkOptions.active && !BenchmarkLoadEnded())) {
         ReleaseEverything();

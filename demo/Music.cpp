@@ -1,5 +1,6 @@
 #include "demo/Music.h"
 
+#include <cstdio>
 #include <string>
 
 #include "core/Settings.h"
@@ -10,6 +11,7 @@
 namespace {
 
 const char* const MusicFile = "Data/DP by Dorv.ogg";
+constexpr double ShowSeconds = 128.0;
 
 std::unique_ptr<platform::MusicStream> musicSystem;  // null unless the music was started
 MusicStreamFactory musicStreamFactory = platform::CreateMusicStream;
@@ -17,7 +19,8 @@ MusicStreamFactory musicStreamFactory = platform::CreateMusicStream;
 // Without sound the demo still runs to its end on its own clock.
 bool GiveUp(const std::string& what)
 {
-    platform::Warning(what, musicSystem->LastError() + "; the demo plays without music");
+    platform::SetDataFallback(what, "playing without music");
+    platform::Warning(what, musicSystem->LastError());
     musicSystem->Close();
     musicSystem.reset();
     return false;
@@ -42,6 +45,14 @@ bool StartMusicPaused()
     const std::string path = platform::DataPath(MusicFile);
     if (!musicSystem->OpenStream(path))
         return GiveUp(path);
+    // A cut track plays what it has; the show goes on in silence after it.
+    const double seconds = musicSystem->Duration();
+    if (seconds >= 0.0 && seconds < ShowSeconds) {
+        char reason[64];
+        std::snprintf(reason, sizeof reason, "the track ends after %.1f s", seconds);
+        platform::SetDataFallback(MusicFile, "the rest of the show plays in silence");
+        platform::Warning(MusicFile, reason);
+    }
     // At exactly full volume the stream keeps the volume it was opened with.
     if (settings.musicVolume != 1.0f)
         musicSystem->SetVolume(settings.musicVolume);

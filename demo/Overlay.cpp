@@ -5,6 +5,7 @@
 #include "demo/ScreenPass.h"
 #include "platform/Graphics.h"
 #include "platform/Window.h"
+#include "platform/Warning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,8 @@ std::unique_ptr<gfx::Effect> overlayEffect;
 
 void LoadOverlay()
 {
+    platform::SetDataFallback("Data/TunnelVision.dds", "the overlay draws black");
+    platform::SetDataFallback("Data/Overlay.fo", "playing without the overlay");
     overlayTexture = gfx::CreateTextureFromFile(*device, "Data/TunnelVision.dds");
     overlayEffect = gfx::CreateEffectFromFile(*device, "Data/Overlay.fo");
 }

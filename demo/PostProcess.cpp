@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/DemoClock.h"
 #include "demo/ScreenPass.h"
+#include "platform/Warning.h"
 
 #include <cmath>
 #include <cstring>
@@ -118,6 +119,8 @@ PostProcessInputs ComputePostProcessInputs()
 
 void LoadPostProcess()
 {
+    platform::SetDataFallback("Data/Postprocess.fo", "playing without the glow and the grain");
+    platform::SetDataFallback("Data/Noise.dds", "playing without the grain");
     postEffect = gfx::CreateEffectFromFile(*device, "Data/Postprocess.fo");
     noiseTexture = gfx::CreateTextureFromFile(*device, "Data/Noise.dds");
     const PresentParameters& p = settings.presentParameters;

@@ -54,4 +54,12 @@ std::string DataPath(const std::string& relative)
     return BaseFolder() + relative;
 }
 
+std::string DataRelative(const std::string& path)
+{
+    const std::string& base = BaseFolder();
+    if (!base.empty() && path.size() > base.size() && path.compare(0, base.size(), base) == 0)
+        return path.substr(base.size());
+    return path;
+}
+
 }  // namespace platform

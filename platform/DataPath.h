@@ -9,6 +9,9 @@ namespace platform {
 std::string DataPath(const std::string& relative);
 // Replaces the folder that relative data paths resolve against (tests use the build's bin/).
 void SetDataBase(const std::string& folder);
+// A path as messages show it: relative to the data folder ("Data/Noise.dds") when it lies
+// inside it, else unchanged.
+std::string DataRelative(const std::string& path);
 // The folder relative data paths resolve against for a program in `programFolder` (ending in
 // '/'): itself when it has Data/, else ../share/zorvex/ when that has it, else itself, so
 // messages about missing files name the place beside the program.

@@ -2,8 +2,10 @@
 
 #include "Common/Conversions.h"
 #include "Common/Error.h"
+#include "Common/Files.h"
 #include "Common/TokDoc.h"
 #include "platform/DataPath.h"
+#include "platform/Warning.h"
 #include "Common/TextCodePage.h"
 
 namespace gfx {
@@ -164,11 +166,23 @@ bool ReadSampler(const common::TokDoc& node, EffectSampler& sampler, std::string
 
 bool ReadEffectFile(const std::string& path, EffectDesc& desc, std::string& reason)
 {
+    std::u16string text;
+    try {
+        common::LoadUnicodeFromFile(common::Utf8ToUtf16(platform::DataPath(path)), text);
+    } catch (const common::Error& error) {
+        reason = platform::ErrorCause(error);
+        return false;
+    }
+    return ReadEffectText(text, desc, reason);
+}
+
+bool ReadEffectText(std::u16string_view text, EffectDesc& desc, std::string& reason)
+{
     common::TokDoc root;
     try {
-        common::LoadFromFile(root, common::Utf8ToUtf16(platform::DataPath(path)));
+        common::ParseText(root, text);
     } catch (const common::Error& error) {
-        reason = Text(error.Join(u"", u" / "));
+        reason = platform::ErrorCause(error);
         return false;
     }
     desc = EffectDesc{};

@@ -6,6 +6,7 @@
 //   Sampler = g_Texture { Filter = Linear; MipFilter = Linear; AddressU = Wrap; AddressV = Clamp; };
 //   (optionally MaxAnisotropy = 2 .. 16, used where the driver offers anisotropic filtering)
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,5 +43,7 @@ struct EffectDesc {
 // Loads an effect file (path resolved like every data file). False, with the reason, when it
 // cannot be read or is not a well-formed effect file.
 bool ReadEffectFile(const std::string& path, EffectDesc& desc, std::string& reason);
+// The same for the text of an effect file.
+bool ReadEffectText(std::u16string_view text, EffectDesc& desc, std::string& reason);
 
 }  // namespace gfx

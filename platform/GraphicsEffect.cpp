@@ -197,7 +197,10 @@ struct Parameter {
 
 class GlEffect final : public Effect {
 public:
-    GlEffect(GlDevice& device, std::vector<Technique> techniques) : device_(device), techniques_(std::move(techniques)) {}
+    GlEffect(GlDevice& device, std::vector<Technique> techniques, std::string source)
+        : device_(device), techniques_(std::move(techniques)), source_(std::move(source))
+    {
+    }
     ~GlEffect() override
     {
         for (const Technique& t : techniques_) {
@@ -241,6 +244,8 @@ public:
         }
     }
 
+    // A technique the file lacks leaves no technique chosen: the passes that follow draw
+    // nothing rather than drawing with the previous technique.
     bool SetTechnique(const char* name) override
     {
         for (size_t t = 0; t < techniques_.size(); ++t)
@@ -248,6 +253,11 @@ public:
                 current_ = t;
                 return true;
             }
+        current_ = NoTechnique;
+        // Once per effect: the draws that ask for it come every frame.
+        if (!warned_)
+            platform::Warning(source_, std::string("no technique \"") + name + "\"");
+        warned_ = true;
         return false;
     }
 
@@ -260,6 +270,10 @@ public:
 
     void BeginPass(uint32_t) override
     {
+        if (current_ == NoTechnique) {
+            device_.UseProgram(0);
+            return;
+        }
         const Technique& technique = techniques_[current_];
         device_.UseProgram(technique.program);
         for (const auto& [state, value] : technique.states)
@@ -366,8 +380,12 @@ private:
             }
     }
 
+    static constexpr size_t NoTechnique = size_t(-1);
+
     GlDevice& device_;
     std::vector<Technique> techniques_;
+    std::string source_;
+    bool warned_ = false;
     std::vector<Parameter> parameters_;
     uint32_t samplerCount_ = 0;
     size_t current_ = 0;
@@ -390,7 +408,7 @@ std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, c
         }
         techniques.push_back({t.name, program, t.states});
     }
-    auto effect = std::make_unique<GlEffect>(device, std::move(techniques));
+    auto effect = std::make_unique<GlEffect>(device, std::move(techniques), source);
     effect->FindParameters(desc.samplers);
     return effect;
 }

@@ -191,7 +191,7 @@ Surface* GlTexture::GetSurfaceLevel(uint32_t level)
 
 namespace {
 
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason)
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason, std::string& detail)
 {
     try {
         common::FileStream file(common::Utf8ToUtf16(platform::DataPath(path)));
@@ -200,7 +200,8 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string
             return true;
         reason = "cannot read the whole file";
     } catch (const common::Error& error) {
-        reason = common::Utf16ToUtf8(error.Join(u"", u" / "));
+        reason = platform::ErrorCause(error);
+        detail = platform::ErrorChain(error);
     }
     return false;
 }
@@ -210,10 +211,10 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string
 std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path)
 {
     std::vector<uint8_t> bytes;
-    std::string reason;
+    std::string reason, detail;
     DdsImage image;
-    if (!ReadBytes(path, bytes, reason) || !ReadDds(bytes, image, reason)) {
-        platform::Warning(path, reason);
+    if (!ReadBytes(path, bytes, reason, detail) || !ReadDds(bytes, image, reason)) {
+        platform::Warning(path, reason, detail);
         return nullptr;
     }
     // A file without mipmaps gets a generated chain, as the texture loader always gave us.

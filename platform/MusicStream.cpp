@@ -79,6 +79,8 @@ public:
 
     std::string LastError() const override { return error; }
 
+    double Duration() override { return music ? Mix_MusicDuration(music) : -1.0; }
+
 private:
     bool Fail(const char* reason)
     {

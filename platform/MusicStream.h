@@ -17,6 +17,9 @@ public:
     virtual void Unpause() = 0;
     virtual void Close() = 0;                              // stream, then device; harmless twice
     virtual std::string LastError() const = 0;
+    // Seconds of sound the opened stream holds (a cut file holds less than its header
+    // promises); negative when unknown.
+    virtual double Duration() { return -1.0; }
 };
 
 std::unique_ptr<MusicStream> CreateMusicStream();

@@ -19,10 +19,8 @@ struct FontFile {
     bool needsBold = false;  // the closest face is lighter than asked: embolden it
 };
 
-bool MatchFace(const std::string& face, int weight, FontFile& file)
+bool MatchFaceInConfig(const std::string& face, int weight, FontFile& file)
 {
-    if (!FcInit())
-        return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
     // Windows weights (400 normal, 700 bold) are OpenType weights.
@@ -45,6 +43,17 @@ bool MatchFace(const std::string& face, int weight, FontFile& file)
     FcPatternGetInteger(match, FC_WEIGHT, 0, &matched);
     file.needsBold = wanted >= FC_WEIGHT_DEMIBOLD && matched < FC_WEIGHT_DEMIBOLD;
     FcPatternDestroy(match);
+    return found;
+}
+
+// Fontconfig is needed only to find the file: it is started for the match and finalised right
+// after, so none of its configuration outlives the lookup.
+bool MatchFace(const std::string& face, int weight, FontFile& file)
+{
+    if (!FcInit())
+        return false;
+    const bool found = MatchFaceInConfig(face, weight, file);
+    FcFini();
     return found;
 }
 

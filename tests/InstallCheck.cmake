@@ -20,7 +20,7 @@ execute_process(COMMAND ${PREFIX}/bin/zorvex --ResX=160 --ResY=90 --Capture=${PR
 if(NOT rc EQUAL 0 OR NOT EXISTS ${PREFIX}/frames/frame_000400.png)
   message(FATAL_ERROR "the installed program did not play (${rc}):\n${log}")
 endif()
-if(log MATCHES "Warning|Cannot|cannot")
+if(log MATCHES "ZORVEX: |Cannot|cannot")
   message(FATAL_ERROR "the installed program missed data:\n${log}")
 endif()
 file(REMOVE_RECURSE ${PREFIX})

@@ -12,6 +12,7 @@
 #include "scenes/circle/CircleArcs.h"
 #include "scenes/circle/CircleFan.h"
 #include "scenes/circle/CirclePicture.h"
+#include "platform/Warning.h"
 
 namespace Circle {
 
@@ -84,6 +85,7 @@ void Load()
         return;
     frontTexture = device->CreateTexture(PictureSize, PictureSize, 1, gfx::Pool::Dynamic, gfx::Format::A8R8G8B8);
     backTexture = device->CreateTexture(PictureSize, PictureSize, 1, gfx::Pool::Dynamic, gfx::Format::A8R8G8B8);
+    platform::SetDataFallback("Data/Circle.fo", "playing without the circle");
     effect = gfx::CreateEffectFromFile(*device, "Data/Circle.fo");
 }
 

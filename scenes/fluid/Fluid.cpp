@@ -8,6 +8,7 @@
 #include "core/Matrix.h"
 #include "scenes/fluid/FluidGeometry.h"
 #include "scenes/fluid/FluidTexture.h"
+#include "platform/Warning.h"
 
 #include <cmath>
 
@@ -52,6 +53,8 @@ private:
 void Load()
 {
     stepTicks = static_cast<int64_t>(static_cast<long double>(demoClock.frequency) * static_cast<long double>(0.05f));
+    platform::SetDataFallback("Data/FluidSim.fo", "playing without the fluid and the tunnel");
+    platform::SetDataFallback("Data/Flare.dds", "playing without the tunnel's flare");
     effect = gfx::CreateEffectFromFile(*device, "Data/FluidSim.fo");
     flareTexture = gfx::CreateTextureFromFile(*device, "Data/Flare.dds");
     fluidTexture = device->CreateTexture(FluidGridSize, FluidGridSize, 1, gfx::Pool::Dynamic, gfx::Format::X8R8G8B8);

@@ -30,6 +30,14 @@ const char* const frameModelFiles[FrameModelCount] = {
 
 namespace {
 
+// "Data/Frame/Tube.obj" is the Tube model.
+std::string FrameModelName(int index)
+{
+    const std::string path = frameModelFiles[index];
+    const size_t slash = path.rfind('/'), dot = path.rfind('.');
+    return path.substr(slash + 1, dot - slash - 1);
+}
+
 gfx::Vector4 Row(const gfx::Matrix& m, int row)
 {
     return {m.m[row][0], m.m[row][1], m.m[row][2], m.m[row][3]};
@@ -135,13 +143,21 @@ void DrawFaces(const FrameModel& model, const gfx::Matrix& world, const gfx::Mat
 void Load()
 {
     fieldOfView = 0.959931076f;
+    platform::SetDataFallback("Data/Frame.fo", "playing without the wire frames");
+    platform::SetDataFallback("Data/Ending.dds", "the wire frames' end points draw black");
+    platform::SetDataFallback("Data/LineTriangles.dds", "the wire frames' patterned faces draw black");
+    platform::SetDataFallback("Data/Rubber.dds", "the wire frames' rubber faces draw black");
     frameEffect = gfx::CreateEffectFromFile(*device, "Data/Frame.fo");
     endingTexture = gfx::CreateTextureFromFile(*device, "Data/Ending.dds");
     lineTrianglesTexture = gfx::CreateTextureFromFile(*device, "Data/LineTriangles.dds");
     rubberTexture = gfx::CreateTextureFromFile(*device, "Data/Rubber.dds");
     for (int index = 0; index < FrameModelCount; ++index) {
         ClearFrameModel(frameModels[index]);
+        platform::SetDataFallback(frameModelFiles[index], std::string("playing without the ") +
+                                                              FrameModelName(index) + " model");
         const ObjLoadState state = ReadObjFile(common::Utf8ToUtf16(frameModelFiles[index]));
+        if (!state.problem.empty())
+            continue;  // a cut or corrupt model is left out rather than drawn in part
         if (!BuildFrameModel(state, frameModels[index]))
             platform::Warning(frameModelFiles[index], "more than " + std::to_string(MaxFrameModelQuads) +
                                                           " edges or endings; the model is not drawn");

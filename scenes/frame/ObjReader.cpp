@@ -25,6 +25,13 @@ long long ReadIndex(const char* text)
 }
 
 template <typename T>
+bool Names(const std::vector<T>& entries, long long index)
+{
+    const long long count = static_cast<long long>(entries.size());
+    return (index > 0 && index <= count) || (index < 0 && index >= -count);
+}
+
+template <typename T>
 T EntryOrZero(const std::vector<T>& entries, long long index)
 {
     const long long count = static_cast<long long>(entries.size());
@@ -41,7 +48,7 @@ float FiniteOrZero(float value)
     return std::isnan(value) ? 0.0f : value;
 }
 
-void ParseFaceLine(const char* arguments, ObjLoadState& state)
+bool ParseFaceLine(const char* arguments, ObjLoadState& state)
 {
     std::string references[ObjMaxFaceReferences];
     int n = 0;
@@ -56,10 +63,10 @@ void ParseFaceLine(const char* arguments, ObjLoadState& state)
             ++p;
         // A reference too long for the reader would be misread in pieces; the face is dropped.
         if (p - start > ObjReferenceMaxLength)
-            return;
+            return false;
         references[n++].assign(start, p);
     }
-    AddObjFace(n, references, state);
+    return AddObjFace(n, references, state);
 }
 
 }  // namespace
@@ -72,23 +79,29 @@ ObjResolvedRef ResolveFaceRef(const std::string& reference, const ObjLoadState& 
     return {EntryOrZero(state.positions, positionIndex), EntryOrZero(state.texCoords, texIndex)};
 }
 
-void AddObjFace(int n, const std::string references[], ObjLoadState& state)
+bool AddObjFace(int n, const std::string references[], ObjLoadState& state)
 {
     if (n < 2 || n > ObjMaxFaceReferences)
-        return;
-    ObjResolvedRef r[ObjMaxFaceReferences];
-    for (int i = 0; i < n; ++i)
+        return false;
+    ObjResolvedRef r[ObjMaxFaceReferences] = {};
+    bool whole = true;
+    for (int i = 0; i < n; ++i) {
         r[i] = ResolveFaceRef(references[i], state);
+        const size_t slash = references[i].find('/');
+        whole = whole && Names(state.positions, ReadIndex(references[i].c_str())) &&
+                (slash == std::string::npos || slash + 1 == references[i].size() ||
+                 Names(state.texCoords, ReadIndex(references[i].c_str() + slash + 1)));
+    }
 
     if (state.edgeMode) {
         if (n == 2) {
             state.edges.push_back({r[0].position, r[1].position});
-            return;
+            return whole;
         }
         state.edges.push_back({r[n - 1].position, r[0].position});
         for (int i = 0; i + 1 < n; ++i)
             state.edges.push_back({r[i].position, r[i + 1].position});
-        return;
+        return whole;
     }
 
     const auto vertex = [&](int i) {
@@ -100,15 +113,16 @@ void AddObjFace(int n, const std::string references[], ObjLoadState& state)
         state.triangles.push_back({{vertex(0), vertex(1), vertex(2)}});
         state.triangles.push_back({{vertex(2), vertex(0), vertex(3)}});
     }
+    return whole && n > 2;
 }
 
-void ParseObjLine(const char* line, ObjLoadState& state)
+bool ParseObjLine(const char* line, ObjLoadState& state)
 {
     if (line[0] == '\0' || line[0] == '#')
-        return;
+        return true;
     const char* space = std::strchr(line, ' ');
     if (!space)
-        return;  // a line without a space is its own keyword and matches none
+        return true;  // a line without a space is its own keyword and matches none
     const std::string_view keyword(line, static_cast<size_t>(space - line));
     const char* arguments = line + 2;
 
@@ -118,15 +132,18 @@ void ParseObjLine(const char* line, ObjLoadState& state)
         state.edgeMode = std::strstr(name, "_edges") != nullptr;
     } else if (keyword == "v") {
         float x = 0.0f, y = 0.0f, z = 0.0f;
-        std::sscanf(arguments, "%f %f %f", &x, &y, &z);
+        const int read = std::sscanf(arguments, "%f %f %f", &x, &y, &z);
         state.positions.push_back({FiniteOrZero(x), FiniteOrZero(y), FiniteOrZero(z)});
+        return read == 3;
     } else if (keyword == "vt") {
         float u = 0.0f, v = 0.0f;
-        std::sscanf(arguments, "%f %f", &u, &v);
+        const int read = std::sscanf(arguments, "%f %f", &u, &v);
         state.texCoords.push_back({u, v});
+        return read == 2;
     } else if (keyword == "f") {
-        ParseFaceLine(arguments, state);
+        return ParseFaceLine(arguments, state);
     }
+    return true;
 }
 
 ObjLoadState ReadObjFile(const std::u16string& path)
@@ -139,10 +156,24 @@ ObjLoadState ReadObjFile(const std::u16string& path)
         return state;
     }
     char line[ObjLineBufferSize];
-    while (std::fgets(line, sizeof line, file))
-        ParseObjLine(line, state);
+    size_t lineNumber = 1, firstBroken = 0;
+    bool lineEnded = true;
+    while (std::fgets(line, sizeof line, file)) {
+        if (!ParseObjLine(line, state) && firstBroken == 0)
+            firstBroken = lineNumber;
+        lineEnded = std::strchr(line, '\n') != nullptr;
+        lineNumber += lineEnded;
+    }
     if (std::ferror(file))
-        platform::Warning(name, std::strerror(errno));
+        state.problem = std::strerror(errno);
+    else if (state.edges.empty() && state.triangles.empty())
+        state.problem = "no edges or faces";
+    else if (firstBroken > 0)
+        state.problem = "line " + std::to_string(firstBroken) + " is broken";
+    else if (!lineEnded)
+        state.problem = "the file ends in the middle of a line";
     std::fclose(file);
+    if (!state.problem.empty())
+        platform::Warning(name, state.problem);
     return state;
 }

@@ -32,6 +32,8 @@ struct ObjLoadState {
     bool edgeMode = true;
     std::vector<ObjEdge> edges;
     std::vector<ObjTriangle> triangles;
+    // Set by ReadObjFile when the file is not a whole, well-formed model: what is wrong with it.
+    std::string problem;
 };
 
 // The reader's limits: lines are taken in pieces of at most 1023 bytes, an object name holds
@@ -46,9 +48,13 @@ struct ObjResolvedRef {
     ObjTexCoord texCoord;
 };
 
-// A file that cannot be opened prints one warning and gives an empty state.
+// A file that cannot be opened prints one warning and gives an empty state. One that holds no
+// geometry, a malformed line or a face naming a vertex it does not have (a cut or corrupt file)
+// is read all the same, and says so in one warning and in `problem`.
 ObjLoadState ReadObjFile(const std::u16string& path);
-void ParseObjLine(const char* line, ObjLoadState& state);
-void AddObjFace(int n, const std::string references[], ObjLoadState& state);
+// False for a "v", "vt" or "f" line that does not hold what its keyword needs.
+bool ParseObjLine(const char* line, ObjLoadState& state);
+// False when the face has fewer than two references or one names no entry.
+bool AddObjFace(int n, const std::string references[], ObjLoadState& state);
 // An index that names no entry read so far resolves to zeros.
 ObjResolvedRef ResolveFaceRef(const std::string& reference, const ObjLoadState& state);

@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "scenes/landscape/LandscapeLayers.h"
+#include "platform/Warning.h"
 
 #include <algorithm>
 #include <memory>
@@ -115,8 +116,12 @@ gfx::Matrix BandMatrix(float viewWidth, float screenWidth, float screenHeight)
 
 void Load()
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        platform::SetDataFallback(BackgroundFiles[i], "the landscape's sky draws black");
         backgrounds[i] = gfx::CreateTextureFromFile(*device, BackgroundFiles[i]);
+    }
+    platform::SetDataFallback("Data/Landscape/LandscapeAssets.dds", "the landscape's sprites draw black");
+    platform::SetDataFallback("Data/Landscape.fo", "playing without the landscape");
     atlas = gfx::CreateTextureFromFile(*device, "Data/Landscape/LandscapeAssets.dds");
     effect = gfx::CreateEffectFromFile(*device, "Data/Landscape.fo");
 

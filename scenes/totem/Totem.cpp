@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/DemoClock.h"
 #include "platform/Graphics.h"
+#include "platform/Warning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,8 @@ void Load()
 {
     // Without a device (a headless test) the band is still built; only drawing is skipped.
     if (device) {
+        platform::SetDataFallback("Data/TotemAssets.dds", "the totem's tiles draw black");
+        platform::SetDataFallback("Data/Totem.fo", "playing without the totem");
         totemAtlas = gfx::CreateTextureFromFile(*device, "Data/TotemAssets.dds");
         totemEffect = gfx::CreateEffectFromFile(*device, "Data/Totem.fo");
     }

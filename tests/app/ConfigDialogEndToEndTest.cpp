@@ -89,6 +89,7 @@ public:
         ::kill(-pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+    void Signal(int signal) { ::kill(pid_, signal); }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
 
@@ -299,4 +300,18 @@ TEST_F(ConfigDialogEndToEnd, WindowsCarryTheProgramsClass)
     EXPECT_EQ(RunTool({"xprop", "-id", direct, "WM_CLASS"}), expected);
     PressKey(direct, "Escape");
     EXPECT_EQ(demo->Wait(120), 0) << DemoStderr();
+}
+
+// In real-time play SIGINT and SIGTERM end the show as Escape does.
+TEST_F(ConfigDialogEndToEnd, SignalsEndThePlayLikeEscape)
+{
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        StartDemo({"--ResX=320", "--ResY=180", "--RefreshRate=60", "--FullScreen=false"});
+        const std::string window = WaitForWindow("^ZORVEX$", 120);
+        ASSERT_FALSE(window.empty()) << "the demo's window did not appear\n" << DemoStderr();
+        demo->Signal(signal);
+        EXPECT_EQ(demo->Wait(60), 0) << DemoStderr();
+        demo.reset();
+    }
 }

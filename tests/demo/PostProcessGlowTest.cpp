@@ -47,7 +47,6 @@ protected:
         if (!device)
             GTEST_SKIP() << "no OpenGL context can be made here";
         ASSERT_TRUE(stage->Ready()) << *loadLog;
-        ASSERT_EQ(loadLog->find("Warning:"), std::string::npos) << *loadLog;
         ASSERT_EQ(loadLog->find("ZORVEX: "), std::string::npos) << *loadLog;
     }
 

@@ -50,7 +50,7 @@ protected:
         if (!device)
             GTEST_SKIP() << "no OpenGL context can be made here";
         // Every file is in the build tree: anything that does not load is a fault.
-        ASSERT_EQ(loadLog.find("Warning:"), std::string::npos) << loadLog;
+        ASSERT_EQ(loadLog.find("ZORVEX: "), std::string::npos) << loadLog;
         ASSERT_NE(Frame::frameEffect, nullptr);
         ASSERT_NE(Frame::endingTexture, nullptr);
         ASSERT_NE(Frame::lineTrianglesTexture, nullptr);

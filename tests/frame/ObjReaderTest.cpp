@@ -286,3 +286,31 @@ TEST(ObjReader, AnUnopenableFileGivesAnEmptyStateAndOneWarning)
     EXPECT_NE(warning.find("No such file or directory"), std::string::npos);
     EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1);
 }
+
+// A cut or corrupt model is read all the same but says what is wrong, so the scene can leave
+// it out; a whole one says nothing.
+TEST(ObjReader, BrokenModelsSayWhatIsWrongWithThem)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {sixPositions + "f 1 2\nf 3 4 5\n", ""},
+        {sixPositions + "o Panel\nvt 0 0\nf 1/1 2/1 3/1 4/1\n", ""},
+        {sixPositions + "f 1 2\nf 3 4 5", "the file ends in the middle of a line"},
+        {sixPositions + "f 1 2\nf 3 4 9\n", "line 8 is broken"},
+        {sixPositions + "f 1 2\nf 1\n", "line 8 is broken"},
+        {"v 1 2\nv 3 4 5\nf 1 2\n", "line 1 is broken"},
+        {sixPositions + "o Panel\nf 1/7 2/1 3/1\n", "line 8 is broken"},
+        {sixPositions, "no edges or faces"},
+        {"\x93\x11 zq\n\xff\xfe\n", "no edges or faces"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [text, problem] = cases[i];
+        SCOPED_TRACE(text);
+        testing::internal::CaptureStderr();
+        const ObjLoadState state = ReadText(text, "broken_" + std::to_string(i) + ".obj");
+        const std::string warning = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(state.problem, problem);
+        EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), problem.empty() ? 0 : 1) << warning;
+        if (!problem.empty())
+            EXPECT_NE(warning.find(problem), std::string::npos) << warning;
+    }
+}

@@ -45,7 +45,7 @@ Technique = NoMain {
     const Case cases[] = {
         {"Broken.fo", brokenShader, "undeclaredThing"},
         {"NoMain.fo", badLink, "NoMain"},
-        {"Syntax.fo", "Technique = { VertexShader = \"x\" ", "row=1"},
+        {"Syntax.fo", "Technique = { VertexShader = \"x\" ", "line 1, column 33: Expected symbol: }"},
         {"NoTechnique.fo", "// only a comment\n", "no technique"},
     };
     for (const Case& c : cases) {
@@ -77,6 +77,40 @@ TEST_F(EffectTest, TechniquesAndParametersByName)
     SetColour(0, 0, 1);
     WithPass("Solid", [&] { Quad(-0.5f, -0.5f, 3.5f, 3.5f); });
     EXPECT_EQ(Pixel(ReadBack(), 1, 1), (Rgb{0, 0, 255}));
+}
+
+// A file cut after its first technique: asking for the second draws nothing (not the first
+// technique again) and names the file and the technique once, however often it is asked.
+TEST_F(EffectTest, AMissingTechniqueDrawsNothingAndIsNamedOnce)
+{
+    std::string err;
+    auto cut = Load("CutAfterFirst.fo", R"(
+Technique = Background {
+    VertexShader = "void main() { gl_Position = PretransformedToClip(inPosition); }";
+    PixelShader = "out vec4 outColor; void main() { outColor = vec4(1.0); }";
+};)", err);
+    ASSERT_NE(cut, nullptr) << err;
+    const auto draw = [&](const char* technique) {
+        const bool found = cut->SetTechnique(technique);
+        cut->Begin(nullptr, 0);
+        cut->BeginPass(0);
+        Quad(-0.5f, -0.5f, 3.5f, 3.5f);
+        cut->EndPass();
+        cut->End();
+        return found;
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(draw("Background"));
+    EXPECT_FALSE(draw("Sprites"));
+    EXPECT_FALSE(draw("Sprites"));
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("CutAfterFirst.fo: no technique \"Sprites\"; "), std::string::npos) << err;
+    device->Clear(gfx::ClearTarget | gfx::ClearZBuffer, 0xFF000000, 1.0f, 0);
+    EXPECT_FALSE(draw("Sprites"));
+    EXPECT_EQ(Pixel(ReadBack(), 1, 1), (Rgb{0, 0, 0}));
+    EXPECT_TRUE(draw("Background"));
+    EXPECT_EQ(Pixel(ReadBack(), 1, 1), (Rgb{255, 255, 255}));
 }
 
 TEST_F(EffectTest, PassStatesApplyOverDeviceStatesAndEndRestoresThem)

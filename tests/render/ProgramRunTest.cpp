@@ -123,7 +123,7 @@ TEST(ProgramRun, WithoutItsDataTheShowStillPlays)
     ASSERT_GT(named.size(), 10u);
     std::istringstream lines(run.err);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Warning: ", 0) != 0)
+        if (line.rfind("ZORVEX: ", 0) != 0)
             continue;
         int files = 0;
         for (auto& [file, count] : named)
