@@ -48,24 +48,23 @@ TEST(CompositionRender, LastSecondFadesToBlack)
 {
     // The overlay rises from nothing at 127 s to full black at 128 s: the frames darken all
     // through the last second and the last one keeps only a few levels of the brightest pixel.
-    // Ten frames a second: the whole show is computed to reach its last second.
-    const render::CaptureRun run = render::Capture(Width, Height, 127.0, 128.0, 10);
+    const render::CaptureRun run = render::Capture(Width, Height, 127.0, 128.0);
     ASSERT_EQ(run.exitCode, 0) << run.log;
     double previous = 0.0;
-    for (int64_t index : {1270, 1275, 1277, 1279}) {
+    for (int64_t index : {7620, 7650, 7670, 7679}) {
         const render::Image frame = render::LoadFrame(run, index);
         ASSERT_EQ(frame.width, Width) << index;
         double sum = 0.0;
         for (uint8_t v : frame.rgb)
             sum += v;
         const double mean = sum / double(frame.rgb.size());
-        if (index == 1270)
+        if (index == 7620)
             EXPECT_GE(mean, 30.0) << "the totem is still fully lit at 127 s";
         else
             EXPECT_LT(mean, previous * 0.8) << "frame " << index;
         previous = mean;
     }
-    const render::Image last = render::LoadFrame(run, 1279);
+    const render::Image last = render::LoadFrame(run, 7679);
     EXPECT_LE(*std::max_element(last.rgb.begin(), last.rgb.end()), 12);
     EXPECT_LT(previous, 1.0);
 }

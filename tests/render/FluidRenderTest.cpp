@@ -12,29 +12,17 @@
 
 namespace {
 
-constexpr uint32_t Width = 320, Height = 180, Rate = 10;
-
-// One capture from the opening layer to the first tunnel, ten frames a second.
-class FluidRender : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { run = new render::CaptureRun(render::Capture(Width, Height, 6.0, 19.51, Rate)); }
-    static void TearDownTestSuite()
-    {
-        delete run;
-        run = nullptr;
-    }
-    void SetUp() override { ASSERT_EQ(run->exitCode, 0) << run->log; }
-
-    static inline render::CaptureRun* run = nullptr;
-};
+constexpr uint32_t Width = 320, Height = 180;
 
 }  // namespace
 
-TEST_F(FluidRender, OpeningShowsTheLayerTiledTwiceAcrossWithSquareCells)
+TEST(FluidRender, OpeningShowsTheLayerTiledTwiceAcrossWithSquareCells)
 {
-    // Six and seven seconds in.
-    const render::Image frame = render::LoadFrame(*run, 6 * Rate);
-    ASSERT_EQ(frame.width, Width) << run->log;
+    // Frames 360 and 420: six and seven seconds in.
+    const render::CaptureRun run = render::Capture(Width, Height, 6.0, 7.01);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const render::Image frame = render::LoadFrame(run, 360);
+    ASSERT_EQ(frame.width, Width) << run.log;
 
     // The picture repeats after half the width, across and (square cells) down. The credits
     // are drawn over it, so a few pixels may differ.
@@ -55,8 +43,8 @@ TEST_F(FluidRender, OpeningShowsTheLayerTiledTwiceAcrossWithSquareCells)
     EXPECT_GT(downSame, downCount * 9 / 10) << "pixels equal to the copy half a width down";
 
     // And it is a living fluid: a second later the picture has changed.
-    const render::Image next = render::LoadFrame(*run, 7 * Rate);
-    ASSERT_EQ(next.width, Width) << run->log;
+    const render::Image next = render::LoadFrame(run, 420);
+    ASSERT_EQ(next.width, Width) << run.log;
     long changed = 0;
     for (uint32_t y = 0; y < Height; ++y)
         for (uint32_t x = 0; x < Width; ++x)
@@ -64,15 +52,18 @@ TEST_F(FluidRender, OpeningShowsTheLayerTiledTwiceAcrossWithSquareCells)
     EXPECT_GT(changed, long(Width) * Height / 50);
 }
 
-TEST_F(FluidRender, TunnelWallsFadeIntoFogWithTheFlareAtTheEnd)
+TEST(FluidRender, TunnelWallsFadeIntoFogWithTheFlareAtTheEnd)
 {
-    // 19.5 s, beat 44, between two phrase boundaries (no zoom pulse), before the noise of beat 48.
-    const int64_t index = 195;
-    const render::Image frame = render::LoadFrame(*run, index);
-    ASSERT_EQ(frame.width, Width) << run->log;
+    // Beat 44, between two phrase boundaries (no zoom pulse), before the noise of beat 48.
+    const double seconds = 19.5;
+    const int64_t index = 1170;
+    const render::CaptureRun run = render::Capture(Width, Height, seconds, seconds + 0.01);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const render::Image frame = render::LoadFrame(run, index);
+    ASSERT_EQ(frame.width, Width) << run.log;
 
     // Where the tunnel's end lies on screen at this moment. Frame N shows the update of frame N - 1.
-    const double shown = double(index - 1) / Rate;
+    const double shown = double(index - 1) / 60.0;
     const gfx::Matrix viewProjection =
         Multiply(TunnelView(shown, 0.9f, 0.4f, BeatSeconds, float(double(BeatSeconds) * 0.4456)),
                  TunnelProjection(float(Width) / Height));

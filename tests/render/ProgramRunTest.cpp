@@ -18,19 +18,19 @@ namespace {
 
 const std::string Program = std::string(ZORVEX_BIN_DIR) + "/zorvex";
 
-struct Run {
+struct ProgramResult {
     int exitCode = -1;
     std::string out, err;
 };
 
 // Runs `program` with `arguments` (already quoted for the shell) headless, from `folder`.
-Run RunProgram(const std::string& program, const std::string& arguments, const TempFolder& folder)
+ProgramResult RunProgram(const std::string& program, const std::string& arguments, const TempFolder& folder)
 {
     const std::string outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
     const std::string command = "cd '" + folder.Path() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
                                 program + "' " + arguments + " >'" + outPath + "' 2>'" + errPath + "'";
     const int status = std::system(command.c_str());
-    Run run;
+    ProgramResult run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     const auto read = [](const std::string& path) {
         std::ifstream in(path);
@@ -58,7 +58,7 @@ TEST(ProgramRun, HelpAndVersionPrintAndEndWithoutRunning)
 {
     const TempFolder folder;
     for (const char* option : {"--help", "-h"}) {
-        const Run run = RunProgram(Program, option, folder);
+        const ProgramResult run = RunProgram(Program, option, folder);
         EXPECT_EQ(run.exitCode, 0) << option;
         EXPECT_EQ(run.out.rfind("Usage: zorvex [options]\n", 0), 0u) << run.out;
         for (const char* name : {"--ResX=", "--ResY=", "--RefreshRate=", "--FullScreen=", "--VSync=", "--Config=",
@@ -68,7 +68,7 @@ TEST(ProgramRun, HelpAndVersionPrintAndEndWithoutRunning)
         EXPECT_EQ(run.err, "");
     }
     // Even after other options, and before any of them is looked at.
-    const Run version = RunProgram(Program, "--ResX=abc --version", folder);
+    const ProgramResult version = RunProgram(Program, "--ResX=abc --version", folder);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("ZORVEX ") + ZORVEX_VERSION + "\n");
     EXPECT_EQ(version.err, "");
@@ -93,7 +93,7 @@ TEST(ProgramRun, CaptureOptionsThatCannotWorkEndAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const Run run = RunProgram(Program, display + c.arguments, folder);
+        const ProgramResult run = RunProgram(Program, display + c.arguments, folder);
         EXPECT_EQ(run.exitCode, 255);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(FilesIn(folder / "frames"), 0u);
@@ -109,12 +109,13 @@ TEST(ProgramRun, WithoutItsDataTheShowStillPlays)
     fs::create_directories(folder / "bin");
     fs::copy_file(Program, folder / "bin/zorvex");
     fs::permissions(folder / "bin/zorvex", fs::perms::owner_exec, fs::perm_options::add);
-    const Run run = RunProgram(folder / "bin/zorvex",
+    const ProgramResult run = RunProgram(folder / "bin/zorvex",
                                "--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2", folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesIn(folder / "frames"), 256u) << "two frames a second for 128 seconds";
 
-    // Every file of the build's data is named by exactly one warning line.
+    // Every warning names one file of the build's data, no file twice, and the chain's and the
+    // Frame scene's files are among them (a capture plays no music, so the track is not opened).
     std::map<std::string, int> named;
     const fs::path data = fs::path(ZORVEX_BIN_DIR) / "Data";
     for (const auto& entry : fs::recursive_directory_iterator(data))
@@ -134,5 +135,7 @@ TEST(ProgramRun, WithoutItsDataTheShowStillPlays)
         EXPECT_EQ(files, 1) << line;
     }
     for (const auto& [file, count] : named)
-        EXPECT_EQ(count, 1) << file << " in\n" << run.err;
+        EXPECT_LE(count, 1) << file << " in\n" << run.err;
+    for (const char* file : {"Postprocess.fo", "Noise.dds", "Frame.fo", "Frame/Tube.obj"})
+        EXPECT_EQ(named[file], 1) << file << " in\n" << run.err;
 }

@@ -246,8 +246,10 @@ TEST_F(TotemBuilder, WideTileKeepsItsProportions)
     const TotemTile& t = tileCatalog[9];
     ASSERT_EQ(t.right - t.left, 56);
     ASSERT_EQ(t.bottom - t.top, 18);
+    // The sampled span: the rectangle, inset by at most half a texel on each side.
     const float imageAspect = (t.uRight - t.uLeft) / (t.vBottom - t.vTop);  // square texels
-    EXPECT_NEAR(imageAspect, 56.0f / 18.0f, 0.1f);
+    EXPECT_GE(imageAspect, 56.0f / 18.0f - 1e-4f);
+    EXPECT_LE(imageAspect, 55.0f / 17.0f + 1e-4f);
 
     const ColourValue c{1, 1, 1, 1};
     const TotemSprite s = MakeTileSprite(1, 2, 1.0f, 9, false, false, 0, c, c);
