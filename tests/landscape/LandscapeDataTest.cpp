@@ -138,7 +138,7 @@ namespace {
 TEST(LandscapeData, SkiesEndInABlackFloor)
 {
     for (const char* name : {"Bkg_Blue.dds", "Bkg_Green.dds", "Bkg_Orange.dds", "Bkg_Purple.dds"}) {
-        const Level0 sky = ReadDds(name);
+        const Level0 sky = ReadLevel0(name);
         ASSERT_GT(sky.height, 64u) << name;
         for (uint32_t y = sky.height * 98 / 100; y < sky.height; ++y)
             for (uint32_t x = 0; x < sky.width; ++x)
@@ -152,7 +152,7 @@ int Alpha(const Level0& atlas, int x, int y) { return Channel(atlas.At(x, y), 3)
 // fades a little with every pixel down to nothing, with no rim anywhere.
 TEST(LandscapeData, LanternGlowFadesOutWithoutARim)
 {
-    const Level0 atlas = ReadDds("LandscapeAssets.dds");
+    const Level0 atlas = ReadLevel0("LandscapeAssets.dds");
     ASSERT_EQ(atlas.width, uint32_t(Landscape::AtlasSize));
     for (int index : {29, 30}) {
         const Landscape::AtlasEntry& e = Landscape::atlasEntries[index];
@@ -178,7 +178,7 @@ TEST(LandscapeData, LanternGlowFadesOutWithoutARim)
 // cloud, and its edge thickens over several pixels rather than at once.
 TEST(LandscapeData, CloudHasASoftRaggedOutline)
 {
-    const Level0 atlas = ReadDds("LandscapeAssets.dds");
+    const Level0 atlas = ReadLevel0("LandscapeAssets.dds");
     ASSERT_EQ(atlas.width, uint32_t(Landscape::AtlasSize));
     const Landscape::AtlasEntry& e = Landscape::atlasEntries[1];
     ASSERT_EQ(e.kind, 7);
