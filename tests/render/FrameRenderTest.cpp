@@ -115,7 +115,7 @@ TEST_F(FrameRender, EachCueShowsItsGradientAndLitEdges)
 // fills much of the picture all along the path, not a small figure on an empty gradient.
 TEST_F(FrameRender, FlowerFillsThePictureAlongItsPath)
 {
-    ASSERT_EQ(exitStatus, 0);
+    ASSERT_EQ(run->exitCode, 0) << run->log;
     const std::vector<Rgb> gradient = GradientColours(frameLooks[4]);
     const int first = static_cast<int>((cueBeats[4] + 0.5) * 60.0 / 136.0 * Rate);
     const int last = static_cast<int>((cueBeats[5] - 0.5) * 60.0 / 136.0 * Rate);
