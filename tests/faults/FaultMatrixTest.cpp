@@ -107,7 +107,8 @@ std::vector<std::string> DataFiles()
     const fs::path bin = ZORVEX_BIN_DIR;
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(bin / "Data"))
-        if (entry.is_regular_file())
+        // The benchmark's pass-through floor is read by --Benchmark alone, never by a capture.
+        if (entry.is_regular_file() && entry.path().filename() != "PassThrough.fo")
             files.push_back(fs::relative(entry.path(), bin).string());
     std::sort(files.begin(), files.end());
     return files;
