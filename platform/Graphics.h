@@ -126,6 +126,9 @@ public:
     virtual Surface* GetRenderTarget(uint32_t index) = 0;
     virtual void SetRenderTarget(uint32_t index, Surface* surface) = 0;
     virtual Surface* GetBackBuffer() = 0;
+    // Copies the whole of `source` onto the whole of `target`: pixel for pixel when their sizes
+    // match, filtered otherwise.
+    virtual void StretchRect(Surface* source, Surface* target) = 0;
     virtual std::unique_ptr<Texture> CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
                                                    Pool pool, Format format) = 0;
     virtual void SetRenderState(RenderState state, uint32_t value) = 0;

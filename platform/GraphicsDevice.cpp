@@ -283,6 +283,18 @@ void GlDevice::SetRenderTarget(uint32_t index, Surface* surface)
     glNamedBufferSubData(targetBlock_, 0, sizeof size, size);
 }
 
+void GlDevice::StretchRect(Surface* source, Surface* target)
+{
+    const auto* from = static_cast<const GlSurface*>(source);
+    const auto* to = static_cast<const GlSurface*>(target);
+    if (!from || !to)
+        return;
+    const SurfaceDesc a = from->GetDesc(), b = to->GetDesc();
+    const bool exact = a.width == b.width && a.height == b.height;
+    glBlitNamedFramebuffer(from->Framebuffer(), to->Framebuffer(), 0, 0, GLint(a.width), GLint(a.height), 0, 0,
+                           GLint(b.width), GLint(b.height), GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
+}
+
 std::unique_ptr<Texture> GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, Pool pool,
                                                  Format format)
 {

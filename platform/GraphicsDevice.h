@@ -52,6 +52,7 @@ public:
     Surface* GetRenderTarget(uint32_t index) override;
     void SetRenderTarget(uint32_t index, Surface* surface) override;
     Surface* GetBackBuffer() override { return backBuffer_.get(); }
+    void StretchRect(Surface* source, Surface* target) override;
     std::unique_ptr<Texture> CreateTexture(uint32_t width, uint32_t height, uint32_t levels, Pool pool,
                                            Format format) override;
     void SetRenderState(RenderState state, uint32_t value) override;

@@ -43,6 +43,7 @@ public:
         renderTarget = surface;
     }
     gfx::Surface* GetBackBuffer() override { return &backBuffer; }
+    void StretchRect(gfx::Surface*, gfx::Surface*) override { log_.push_back("StretchRect"); }
     std::unique_ptr<gfx::Texture> CreateTexture(uint32_t, uint32_t, uint32_t, gfx::Pool, gfx::Format) override
     {
         return nullptr;

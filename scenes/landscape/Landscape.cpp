@@ -24,6 +24,10 @@ constexpr const char* BackgroundFiles[4] = {
 std::unique_ptr<gfx::Texture> backgrounds[4];
 std::unique_ptr<gfx::Texture> atlas;
 std::unique_ptr<gfx::Effect> effect;
+// The sky never moves, and its anisotropic filtering is the dearest fill of the scene: it is drawn
+// once per look into a target of its own and copied into every frame.
+std::unique_ptr<gfx::Texture> skyTexture;
+int skyIndex = -1;  // the background the sky target holds; -1 before the first
 
 float bandBottom = 0.1f;
 float bandTop = 0.9f;
@@ -62,6 +66,26 @@ void DrawBackground()
     effect->SetTechnique("Bkg");
     PassScope pass(*effect);
     device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(SpriteVertex));
+}
+
+// The black clear and the sky, from the sky target when there is one.
+void DrawSky()
+{
+    gfx::Surface* sky = skyTexture ? skyTexture->GetSurfaceLevel(0) : nullptr;
+    if (!sky) {
+        device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
+        DrawBackground();
+        return;
+    }
+    gfx::Surface* target = device->GetRenderTarget(0);
+    if (skyIndex != backgroundIndex) {
+        device->SetRenderTarget(0, sky);
+        device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
+        DrawBackground();
+        device->SetRenderTarget(0, target);
+        skyIndex = backgroundIndex;
+    }
+    device->StretchRect(sky, target);
 }
 
 void DrawSprites()
@@ -136,10 +160,16 @@ void Load()
     ComputeAtlasCoordinates(atlasWidth > 0.0f ? atlasWidth : static_cast<float>(AtlasSize));
     EnsureQuadIndices(64);
     BuildKindEntries();
+
+    const PresentParameters& p = settings.presentParameters;
+    skyTexture = device->CreateTexture(p.BackBufferWidth, p.BackBufferHeight, 1, gfx::Pool::RenderTarget,
+                                       gfx::Format::A8R8G8B8);
+    skyIndex = -1;
 }
 
 void Release()
 {
+    skyTexture.reset();
     effect.reset();
     atlas.reset();
     for (int i = 3; i >= 0; --i)
@@ -148,12 +178,13 @@ void Release()
 
 void Render()
 {
-    device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
     device->SetFVF(gfx::VertexFormat::XyzTex1);
-    if (!effect)
+    if (!effect) {
+        device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
         return;
+    }
     effect->SetMatrix("g_WorldViewProj", BandMatrix(viewWidth, settings.screenWidth, settings.screenHeight));
-    DrawBackground();
+    DrawSky();
     DrawSprites();
 }
 
