@@ -13,6 +13,7 @@ struct AttributeLayout {
     GLint positionSize;
     GLint texCoordSize;  // 0: none, the attribute reads (0, 0, 0, 1)
     GLuint texCoordOffset;
+    GLuint extraTexCoords = 0;  // float4 sets after the first, attributes 2 on
 };
 
 AttributeLayout LayoutOf(VertexFormat format)
@@ -22,8 +23,14 @@ AttributeLayout LayoutOf(VertexFormat format)
     case VertexFormat::XyzrhwTex1: return {4, 2, 16};
     case VertexFormat::Xyzrhw: return {4, 0, 0};
     case VertexFormat::XyzTex4: return {3, 4, 12};
+    case VertexFormat::XyzrhwTex3: return {4, 2, 16, 2};
     }
     return {3, 2, 12};
+}
+
+GLuint ExtraTexCoordOffset(const AttributeLayout& layout, GLuint set)
+{
+    return layout.texCoordOffset + GLuint(layout.texCoordSize) * 4 + set * 16;
 }
 
 GLenum BlendFactor(uint32_t blend)
@@ -186,6 +193,11 @@ GlDevice::GlDevice(platform::MainWindow& window)
             glEnableVertexArrayAttrib(vao, 1);
             glVertexArrayAttribFormat(vao, 1, layout.texCoordSize, GL_FLOAT, GL_FALSE, layout.texCoordOffset);
             glVertexArrayAttribBinding(vao, 1, 0);
+        }
+        for (GLuint set = 0; set < layout.extraTexCoords; ++set) {
+            glEnableVertexArrayAttrib(vao, 2 + set);
+            glVertexArrayAttribFormat(vao, 2 + set, 4, GL_FLOAT, GL_FALSE, ExtraTexCoordOffset(layout, set));
+            glVertexArrayAttribBinding(vao, 2 + set, 0);
         }
     }
 #endif
@@ -372,6 +384,11 @@ void GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const uint16_t*
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, layout.texCoordSize, GL_FLOAT, GL_FALSE, GLsizei(stride),
                               reinterpret_cast<const void*>(uintptr_t(layout.texCoordOffset)));
+    }
+    for (GLuint set = 0; set < layout.extraTexCoords; ++set) {
+        glEnableVertexAttribArray(2 + set);
+        glVertexAttribPointer(2 + set, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                              reinterpret_cast<const void*>(uintptr_t(ExtraTexCoordOffset(layout, set))));
     }
     if (indices) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);

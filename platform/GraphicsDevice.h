@@ -94,15 +94,15 @@ private:
     GLuint targetBlock_ = 0;  // uniform buffer with the current target's size
     GLuint blackTexture_ = 0;
     GLuint program_ = 0;
-    std::array<GLuint, 4> vertexArrays_{};  // one per VertexFormat, with what each has bound
+    std::array<GLuint, VertexFormatCount> vertexArrays_{};  // one per VertexFormat, with what each has bound
 #ifdef __EMSCRIPTEN__
     // WebGL maps no buffers: each draw hands its data over with one upload.
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
 #else
-    std::array<GLuint, 4> boundVertexBuffer_{};
-    std::array<uint32_t, 4> boundStride_{};
-    std::array<GLuint, 4> boundIndexBuffer_{};
+    std::array<GLuint, VertexFormatCount> boundVertexBuffer_{};
+    std::array<uint32_t, VertexFormatCount> boundStride_{};
+    std::array<GLuint, VertexFormatCount> boundIndexBuffer_{};
     StreamBuffer vertexStream_;
     StreamBuffer indexStream_;
 #endif

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace Totem {
 
@@ -26,12 +27,16 @@ namespace {
 std::unique_ptr<gfx::Texture> totemAtlas;
 std::unique_ptr<gfx::Effect> totemEffect;
 
-constexpr uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
+// A corner of a drawn quad: the sprite's vertex and its two colours, so that the whole band goes
+// out in one draw.
+struct BandVertex {
+    TotemVertex corner;
+    ColourValue colour0, colour1;
+};
+static_assert(sizeof(BandVertex) == 56);
 
-gfx::Vector4 ToVector(const ColourValue& c)
-{
-    return {c.r, c.g, c.b, c.a};
-}
+// Kept from frame to frame, so drawing allocates nothing once it has grown.
+std::vector<BandVertex> bandVertices;
 
 ColourValue FromArgb(uint32_t argb)
 {
@@ -52,13 +57,19 @@ void RecolourSprite(TotemSprite& sprite)
                             sprite.rotation, colours.colour0, colours.colour1);
 }
 
-void DrawQuad(const TotemVertex* quad, const ColourValue& colour0, const ColourValue& colour1)
+// Two triangles, top-left, top-right, bottom-left and bottom-left, top-right, bottom-right.
+void AddQuad(const TotemVertex* quad, const ColourValue& colour0, const ColourValue& colour1)
 {
-    totemEffect->SetVector("ObjectColor0", ToVector(colour0));
-    totemEffect->SetVector("ObjectColor1", ToVector(colour1));
-    totemEffect->CommitChanges();
-    device->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 4, 2, quadIndices, quad,
-                                   sizeof(TotemVertex));
+    for (const int corner : {0, 1, 2, 2, 1, 3})
+        bandVertices.push_back({quad[corner], colour0, colour1});
+}
+
+void DrawQuads()
+{
+    if (!bandVertices.empty())
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, static_cast<uint32_t>(bandVertices.size() / 3),
+                                bandVertices.data(), sizeof(BandVertex));
+    bandVertices.clear();
 }
 
 }  // namespace
@@ -163,7 +174,7 @@ void Render()
     uint32_t passes = 0;
     totemEffect->Begin(&passes, 0);
     totemEffect->BeginPass(0);
-    device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
+    device->SetFVF(gfx::VertexFormat::XyzrhwTex3);
 
     // The band's background: both halves, full height. The rest of the target keeps the fluid.
     const float left = static_cast<float>(static_cast<int>(columnLeft)) - 0.5f;
@@ -174,9 +185,13 @@ void Render()
         {left, bottom, 0.5f, 1.0f, 0.5f, 0.5f}, {right, bottom, 0.5f, 1.0f, 0.5f, 0.5f}};
     const ColourValue backgroundTint = FromArgb(backgroundColour);
     totemEffect->SetTexture("ObjectTexture", whiteTexture.get());
-    DrawQuad(background, backgroundTint, backgroundTint);
+    totemEffect->CommitChanges();
+    AddQuad(background, backgroundTint, backgroundTint);
+    DrawQuads();
 
+    // Every sprite and its mirror image in one draw, in the order they blend.
     totemEffect->SetTexture("ObjectTexture", totemAtlas.get());
+    totemEffect->CommitChanges();
     for (const TotemSegment& segment : segmentQueue) {
         const double yOffset = static_cast<float>(segment.startRow * static_cast<double>(cellSize) - scroll);
         for (const TotemSprite& sprite : segment.sprites) {
@@ -186,13 +201,14 @@ void Render()
                 v.x = static_cast<float>(static_cast<double>(v.x) + columnLeft);
                 v.y = static_cast<float>(static_cast<double>(v.y) + yOffset);
             }
-            DrawQuad(quad, sprite.colour0, sprite.colour1);
+            AddQuad(quad, sprite.colour0, sprite.colour1);
             // The right half: the same quad mirrored about the band's centre line.
             for (TotemVertex& v : quad)
                 v.x = static_cast<float>(2.0 * mirrorAxis - v.x - 1.0);
-            DrawQuad(quad, sprite.colour0, sprite.colour1);
+            AddQuad(quad, sprite.colour0, sprite.colour1);
         }
     }
+    DrawQuads();
 
     totemEffect->EndPass();
     totemEffect->End();
