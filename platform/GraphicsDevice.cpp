@@ -168,10 +168,6 @@ GlDevice::GlDevice(platform::MainWindow& window)
     glTextureStorage2D(backColour_, 1, GL_RGBA8, GLsizei(width_), GLsizei(height_));
     backBuffer_ = std::make_unique<GlSurface>(*this, backColour_, Format::A8R8G8B8, width_, height_);
 
-    glCreateBuffers(1, &targetBlock_);
-    glNamedBufferStorage(targetBlock_, 4 * sizeof(float), nullptr, GL_DYNAMIC_STORAGE_BIT);
-    glBindBufferBase(GL_UNIFORM_BUFFER, TargetBlockBinding, targetBlock_);
-
     const uint8_t black[4] = {0, 0, 0, 255};
     glCreateTextures(GL_TEXTURE_2D, 1, &blackTexture_);
     glTextureStorage2D(blackTexture_, 1, GL_RGBA8, 1, 1);
@@ -227,7 +223,6 @@ GlDevice::~GlDevice()
     glDeleteBuffers(1, &indexBuffer_);
 #endif
     glDeleteTextures(1, &blackTexture_);
-    glDeleteBuffers(1, &targetBlock_);
     glDeleteTextures(1, &backColour_);
     glDeleteRenderbuffers(1, &depth_);
 }
@@ -291,8 +286,7 @@ void GlDevice::SetRenderTarget(uint32_t index, Surface* surface)
     const SurfaceDesc desc = target_->GetDesc();
     glBindFramebuffer(GL_FRAMEBUFFER, target_->Framebuffer());
     glViewport(0, 0, GLsizei(desc.width), GLsizei(desc.height));
-    const float size[4] = {float(desc.width), float(desc.height), 0.0f, 0.0f};
-    glNamedBufferSubData(targetBlock_, 0, sizeof size, size);
+    glBindBufferBase(GL_UNIFORM_BUFFER, TargetBlockBinding, target_->SizeBlock());
 }
 
 void GlDevice::StretchRect(Surface* source, Surface* target)

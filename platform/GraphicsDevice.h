@@ -91,7 +91,6 @@ private:
     GLuint backColour_ = 0;
     std::unique_ptr<GlSurface> backBuffer_;
     const GlSurface* target_ = nullptr;
-    GLuint targetBlock_ = 0;  // uniform buffer with the current target's size
     GLuint blackTexture_ = 0;
     GLuint program_ = 0;
     std::array<GLuint, VertexFormatCount> vertexArrays_{};  // one per VertexFormat, with what each has bound

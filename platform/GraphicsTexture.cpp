@@ -59,12 +59,18 @@ GlSurface::GlSurface(GlDevice& device, GLuint colour, Format format, uint32_t wi
     const GLenum status = glCheckNamedFramebufferStatus(framebuffer_, GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
         std::fprintf(stderr, "Render target %ux%u is incomplete (status 0x%X)\n", width, height, status);
+    // Written once: rewriting one shared buffer at every change of target made the driver
+    // allocate fresh storage each time.
+    const float size[4] = {float(width), float(height), 0.0f, 0.0f};
+    glCreateBuffers(1, &sizeBlock_);
+    glNamedBufferStorage(sizeBlock_, sizeof size, size, 0);
 }
 
 GlSurface::~GlSurface()
 {
     device_.SurfaceDestroyed(this);
     glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteBuffers(1, &sizeBlock_);
     if (ownDepth_)
         glDeleteRenderbuffers(1, &ownDepth_);
 }

@@ -20,10 +20,13 @@ public:
     ~GlSurface() override;
     SurfaceDesc GetDesc() const override { return {format_, width_, height_}; }
     GLuint Framebuffer() const { return framebuffer_; }
+    // A uniform buffer holding this surface's size, which effects read while it is the target.
+    GLuint SizeBlock() const { return sizeBlock_; }
 
 private:
     GlDevice& device_;
     GLuint framebuffer_ = 0;
+    GLuint sizeBlock_ = 0;
     GLuint ownDepth_ = 0;
     Format format_;
     uint32_t width_, height_;

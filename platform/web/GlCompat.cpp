@@ -246,12 +246,6 @@ void glNamedBufferStorage(GLuint buffer, GLsizeiptr size, const void* data, GLbi
     glBufferData(GL_COPY_WRITE_BUFFER, size, data, GL_DYNAMIC_DRAW);
 }
 
-void glNamedBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, const void* data)
-{
-    glBindBuffer(GL_COPY_WRITE_BUFFER, buffer);
-    glBufferSubData(GL_COPY_WRITE_BUFFER, offset, size, data);
-}
-
 void glCreateVertexArrays(GLsizei count, GLuint* names)
 {
     glGenVertexArrays(count, names);

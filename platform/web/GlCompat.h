@@ -44,10 +44,6 @@ void glBlitNamedFramebuffer(GLuint read, GLuint draw, GLint srcX0, GLint srcY0, 
 // Plain (non-index) buffers only: index data is uploaded by the device's draw itself.
 void glCreateBuffers(GLsizei count, GLuint* names);
 void glNamedBufferStorage(GLuint buffer, GLsizeiptr size, const void* data, GLbitfield flags);
-void glNamedBufferSubData(GLuint buffer, GLintptr offset, GLsizeiptr size, const void* data);
-#ifndef GL_DYNAMIC_STORAGE_BIT
-#define GL_DYNAMIC_STORAGE_BIT 0x0100
-#endif
 
 void glCreateVertexArrays(GLsizei count, GLuint* names);
 void glCreateSamplers(GLsizei count, GLuint* names);
