@@ -29,18 +29,21 @@ check: deps
 	cmake --build $(CHECK_BUILD) -j $(JOBS)
 	scripts/check $(CHECK_BUILD)
 
-# Every fuzz target for FUZZ_SECONDS each (FUZZ_TARGETS to pick some), one after the other;
+# Every fuzz target for FUZZ_SECONDS each (FUZZ_TARGETS to pick some; FUZZ_RUNS=N stops each
+# after N executions instead, FUZZ_MAX_LEN caps the input size), one after the other;
 # prints executions and coverage per target. `make fuzz-corpus` folds what they found into the
 # minimised seeds under tests/fuzz/corpus.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_TARGETS ?=
+FUZZ_RUNS ?=
+FUZZ_MAX_LEN ?=
 $(FUZZ_BUILD)/CMakeCache.txt: | deps
 	cmake -S tests/fuzz -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVEX_ROOT=$(CURDIR)
 
 fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_MAX_LEN=$(FUZZ_MAX_LEN) scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 fuzz-corpus: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)

@@ -1,14 +1,13 @@
 // Any bytes as a text file: decoded, tokenized with both option sets, parsed as a TokDoc and
 // read through the accessors. Only common::Error may come out.
+#include "FuzzText.h"
+
 #include "Common/Error.h"
-#include "Common/Files.h"
-#include "Common/Stream.h"
 #include "Common/TokDoc.h"
 #include "Common/Tokenizer.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -54,15 +53,9 @@ void ReadChildren(const common::TokDoc& node)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    common::MemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()));
     std::u16string text;
-    try {
-        common::LoadUnicodeFromStream(stream, text);
-    } catch (const common::Error& e) {
-        e.Join(u"", u"\r\n");
+    if (!DecodeFuzzText(data, size, text))
         return 0;
-    }
 
     try {
         TokenizeAll(text);
