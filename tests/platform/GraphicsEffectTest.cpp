@@ -23,6 +23,18 @@ protected:
         err = testing::internal::GetCapturedStderr();
         return loaded;
     }
+
+    // Draws a textured strip through the effect's first pass.
+    static void DrawStrip(gfx::Effect& effect, const VertexT (&v)[4])
+    {
+        uint32_t passes = 0;
+        effect.Begin(&passes, 0);
+        effect.BeginPass(0);
+        device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, v, sizeof(VertexT));
+        effect.EndPass();
+        effect.End();
+    }
 };
 
 TEST_F(EffectTest, BrokenOrMissingEffectIsAbsentWithOneWarning)
@@ -170,15 +182,9 @@ Sampler = g_Smooth { Filter = Linear; AddressU = Clamp; AddressV = Clamp; };
     for (int which = 0; which < 3; ++which) {
         SCOPED_TRACE(which);
         samplers->SetFloat("g_Which", float(which));
-        uint32_t passes = 0;
-        samplers->Begin(&passes, 0);
-        samplers->BeginPass(0);
         const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, us[which], 0.5f}, {0.5f, -0.5f, 0, 1, us[which], 0.5f},
                               {-0.5f, 0.5f, 0, 1, us[which], 0.5f},  {0.5f, 0.5f, 0, 1, us[which], 0.5f}};
-        device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
-        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, v, sizeof(VertexT));
-        samplers->EndPass();
-        samplers->End();
+        DrawStrip(*samplers, v);
         EXPECT_NEAR(Pixel(ReadBack(), 0, 0).r, expected[which], 2);
     }
 }
@@ -220,16 +226,10 @@ Sampler = g_Anisotropic { Filter = Linear; MipFilter = Linear; MaxAnisotropy = 1
     int contrast[2] = {};
     for (int which = 0; which < 2; ++which) {
         samplers->SetFloat("g_Which", float(which));
-        uint32_t passes = 0;
-        samplers->Begin(&passes, 0);
-        samplers->BeginPass(0);
         // 4 x 32 pixels showing the whole width and half the height: 16 to 1 across, 1 to 1 down.
         const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {3.5f, -0.5f, 0, 1, 1, 0},
                               {-0.5f, 31.5f, 0, 1, 0, 0.5f}, {3.5f, 31.5f, 0, 1, 1, 0.5f}};
-        device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
-        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, v, sizeof(VertexT));
-        samplers->EndPass();
-        samplers->End();
+        DrawStrip(*samplers, v);
         const std::vector<uint8_t> rgb = ReadBack();
         int low = 255, high = 0;
         for (uint32_t y = 0; y < 32; ++y) {
