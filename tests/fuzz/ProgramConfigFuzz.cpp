@@ -1,15 +1,14 @@
 // Any bytes as Config.dat: decoded, parsed, and read key by key into the settings the way the
 // program reads its configuration file. Only common::Error may come out.
+#include "FuzzText.h"
+
 #include "app/ProgramConfig.h"
 #include "core/Settings.h"
 #include "Common/Error.h"
-#include "Common/Files.h"
-#include "Common/Stream.h"
 #include "Common/TokDoc.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The loader's message box is not part of what is fuzzed.
 namespace platform {
@@ -18,12 +17,12 @@ void ShowMessageBox(const std::u16string&, const std::u16string&, bool) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::vector<uint8_t> bytes(data, data + size);
-    common::MemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+    std::u16string text;
+    if (!DecodeFuzzText(data, size, text))
+        return 0;
+
     Settings settings;
     try {
-        std::u16string text;
-        common::LoadUnicodeFromStream(stream, text);
         common::TokDoc root;
         common::ParseText(root, text);
         ReadProgramConfig(root, settings);
