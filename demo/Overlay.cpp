@@ -30,7 +30,7 @@ std::unique_ptr<gfx::Effect> overlayEffect;
 
 void LoadOverlay()
 {
-    platform::SetDataFallback("Data/TunnelVision.dds", "the overlay draws black");
+    platform::SetDataFallback("Data/TunnelVision.dds", "playing without the vignette");
     platform::SetDataFallback("Data/Overlay.fo", "playing without the overlay");
     overlayTexture = gfx::CreateTextureFromFile(*device, "Data/TunnelVision.dds");
     overlayEffect = gfx::CreateEffectFromFile(*device, "Data/Overlay.fo");

@@ -90,6 +90,9 @@ void DrawSky()
 
 void DrawSprites()
 {
+    // Without the atlas every sprite would be a black box over the sky: leave them out.
+    if (!atlas)
+        return;
     // Drawing order: far strip first, the fast ground strip last. The list keeps its storage from
     // frame to frame, so drawing allocates nothing once it has grown.
     static std::vector<SpriteQuad> quads;
@@ -144,7 +147,7 @@ void Load()
         platform::SetDataFallback(BackgroundFiles[i], "the landscape's sky draws black");
         backgrounds[i] = gfx::CreateTextureFromFile(*device, BackgroundFiles[i]);
     }
-    platform::SetDataFallback("Data/Landscape/LandscapeAssets.dds", "the landscape's sprites draw black");
+    platform::SetDataFallback("Data/Landscape/LandscapeAssets.dds", "playing the landscape without its sprites");
     platform::SetDataFallback("Data/Landscape.fo", "playing without the landscape");
     atlas = gfx::CreateTextureFromFile(*device, "Data/Landscape/LandscapeAssets.dds");
     effect = gfx::CreateEffectFromFile(*device, "Data/Landscape.fo");
