@@ -2,6 +2,8 @@
 // show still plays to its end, writes every frame and says so in exactly one warning naming
 // the file. Each case runs the real program in a folder of its own (the program, and Data/
 // beside it with the one broken file), two at a time.
+#include "tests/render/CaptureRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -36,13 +38,28 @@ struct Case {
     std::string file;  // relative to the program's folder: "Data/Noise.dds"
     Fault fault;
     int exitCode = -1;
-    std::string log;
+    std::string log{};
+    double bandLit = -1.0;  // the landscape atlas's cases: share of the band's middle that is lit
 };
 
 // One frame a second over the whole show (128 frames) reaches every section and every cue.
 // The soundtrack only matters to a video, so its cases capture one.
 constexpr int FramesPerSecond = 1;
 constexpr int ShowFrames = 128;
+
+// Without its atlas the landscape must still show its sky, not black boxes where the sprites were:
+// the frame at 46 s lies inside the landscape.
+const std::string LandscapeAtlas = "Data/Landscape/LandscapeAssets.dds";
+constexpr int LandscapeFrame = 46;
+
+double BandLit(const render::Image& image)
+{
+    int lit = 0, all = 0;
+    for (uint32_t y = image.height / 4; y < image.height * 3 / 4; ++y)
+        for (uint32_t x = 0; x < image.width; ++x, ++all)
+            lit += image.Brightness(x, y) > 24;
+    return all ? double(lit) / all : 0.0;
+}
 
 bool IsSoundtrack(const std::string& file)
 {
@@ -99,6 +116,11 @@ void RunCase(Case& c, const fs::path& root)
     c.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log);
     c.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (c.file == LandscapeAtlas) {
+        render::CaptureRun run;
+        run.folder = output;
+        c.bandLit = BandLit(render::LoadFrame(run, LandscapeFrame));
+    }
     fs::remove_all(folder);
 }
 
@@ -162,6 +184,9 @@ TEST(FaultMatrix, EveryBrokenDataFileIsNamedOnceAndTheShowPlaysToItsEnd)
         EXPECT_EQ(warnings[0].rfind("ZORVEX: " + c.file + ": ", 0), 0u);
         EXPECT_EQ(warnings[0].back(), '.');
         EXPECT_EQ(warnings[0].find(ZORVEX_BIN_DIR), std::string::npos) << "the path is shown relative to Data/";
+        if (c.file == LandscapeAtlas) {
+            EXPECT_GT(c.bandLit, 0.9) << "the landscape without its atlas draws its sprites as black boxes";
+        }
         // For the report: the table of cases and what they print.
         std::printf("%-36s %-9s %s\n", c.file.c_str(), Name(c.fault), warnings[0].c_str());
     }
