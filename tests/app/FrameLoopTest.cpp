@@ -65,8 +65,9 @@ TEST(FrameLoop, ClockStartsAtTheFirstFrameAndTheMonitorCaptionsEverySecond)
             ++frames;
             ASSERT_GE(demoClock.now, before);
             ASSERT_EQ(demoClock.frameDelta, demoClock.now - before);
-            if (demoClock.now < demoClock.frequency)
+            if (demoClock.now < demoClock.frequency) {
                 ASSERT_TRUE(captions.empty()) << "a caption before the first second";
+            }
         }
         if (!monitor) {
             EXPECT_TRUE(captions.empty());

@@ -310,7 +310,8 @@ TEST(ObjReader, BrokenModelsSayWhatIsWrongWithThem)
         const std::string warning = testing::internal::GetCapturedStderr();
         EXPECT_EQ(state.problem, problem);
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), problem.empty() ? 0 : 1) << warning;
-        if (!problem.empty())
+        if (!problem.empty()) {
             EXPECT_NE(warning.find(problem), std::string::npos) << warning;
+        }
     }
 }
