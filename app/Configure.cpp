@@ -3,6 +3,7 @@
 #include "app/Benchmark.h"
 #include "app/Capture.h"
 #include "app/ConfigDialog.h"
+#include "app/ConfigMessage.h"
 #include "app/ProgramConfig.h"
 #include "core/DemoClock.h"
 #include "core/Settings.h"
@@ -97,26 +98,27 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
     }
 }
 
-// The summary line, then the argument that failed and where the options are listed.
-void ShowSyntaxError(const std::u16string& detail)
+// The one-line syntax error; the note names the argument that failed and where the options
+// are listed.
+void ShowSyntaxError(const Settings& s, const std::u16string& note)
 {
-    common::Error error(detail);
-    error.AddMessage({}, 0, u"Command line parameters syntax error.");
-    platform::ShowMessageBox(u"ZORVEX", error.Join(u"", u"\r\n"), true);
+    common::Error error(u"Command line parameters syntax error.");
+    error.notes.push_back(note);
+    ShowConfigError(error, s);
 }
 
-void ShowArgumentError(const common::CmdLineParser& parser)
+void ShowArgumentError(const Settings& s, const common::CmdLineParser& parser)
 {
-    ShowSyntaxError(common::Format(u"Cannot use the argument \"#\": zorvex --help lists the options.")
-                        .Arg(std::u16string_view(parser.CurrentArgument())).Str());
+    ShowSyntaxError(s, common::Format(u"Cannot use the argument \"#\": zorvex --help lists the options.")
+                           .Arg(std::u16string_view(parser.CurrentArgument())).Str());
 }
 
-void ShowValueError(const common::CmdLineParser& parser)
+void ShowValueError(const Settings& s, const common::CmdLineParser& parser)
 {
-    ShowSyntaxError(common::Format(u"Cannot use the value \"#\" of the argument \"#\": zorvex --help lists the "
-                                   u"options and their values.")
-                        .Arg(std::u16string_view(parser.value))
-                        .Arg(std::u16string_view(parser.CurrentArgument())).Str());
+    ShowSyntaxError(s, common::Format(u"Cannot use the value \"#\" of the argument \"#\": zorvex --help lists "
+                                      u"the options and their values.")
+                           .Arg(std::u16string_view(parser.value))
+                           .Arg(std::u16string_view(parser.CurrentArgument())).Str());
 }
 
 // A range that holds no frame of the show would run the whole show and write nothing.
@@ -169,7 +171,7 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
         case common::ParseResult::Option: {
             bool stop = false;
             if (!ApplyOption(s, parser.optionId, parser.value, stop)) {
-                ShowValueError(parser);
+                ShowValueError(s, parser);
                 return false;
             }
             if (stop)
@@ -178,7 +180,7 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
         }
         case common::ParseResult::Argument:
         case common::ParseResult::SyntaxError:
-            ShowArgumentError(parser);
+            ShowArgumentError(s, parser);
             return false;
         }
     }
