@@ -1,5 +1,6 @@
 #include "app/Capture.h"
 
+#include "app/PartialFile.h"
 #include "platform/DataPath.h"
 #include "platform/Warning.h"
 #include "platform/Window.h"
@@ -47,13 +48,6 @@ int64_t FrameAt(double seconds, uint32_t rate)
 std::string Extension(const std::string& path)
 {
     return fs::path(path).extension().string();
-}
-
-// The encoder's output sits beside the target under a hidden name until it is complete.
-std::string PartialPath(const std::string& path)
-{
-    const fs::path target(path);
-    return (target.parent_path() / ("." + target.stem().string() + ".partial" + target.extension().string())).string();
 }
 
 // Starts `args` as a program with its own argument list (no shell ever sees a path) and its own
