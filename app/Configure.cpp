@@ -140,6 +140,18 @@ bool CaptureRangeHoldsAFrame()
     return false;
 }
 
+// --CaptureRate, --CaptureStart and --CaptureEnd only shape a capture. Without --Capture they
+// are most likely a mistyped or forgotten --Capture, so the show does not start. `shaping` is
+// the first of them as written, empty when none was given.
+bool CaptureShapingHasACapture(const std::u16string& shaping)
+{
+    if (shaping.empty() || captureOptions.active)
+        return true;
+    platform::ShowMessageBox(u"ZORVEX", u"The option \"" + shaping + u"\" needs --Capture=PATH, which is not given.",
+                             true);
+    return false;
+}
+
 }  // namespace
 
 void AddProgramOptions(common::CmdLineParser& parser)
@@ -164,11 +176,15 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
 {
     common::CmdLineParser parser(arguments);
     AddProgramOptions(parser);
+    std::u16string captureShaping;
     for (;;) {
         switch (parser.Next()) {
         case common::ParseResult::Finished:
-            return CaptureRangeHoldsAFrame();
+            return CaptureShapingHasACapture(captureShaping) && CaptureRangeHoldsAFrame();
         case common::ParseResult::Option: {
+            const int32_t id = parser.optionId;
+            if (captureShaping.empty() && (id == CaptureRate || id == CaptureStart || id == CaptureEnd))
+                captureShaping = parser.CurrentArgument();
             bool stop = false;
             if (!ApplyOption(s, parser.optionId, parser.value, stop)) {
                 ShowValueError(s, parser);

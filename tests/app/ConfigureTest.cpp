@@ -140,6 +140,7 @@ TEST_F(ConfigureTest, CommandLineErrorsShowTheSyntaxBox)
 
 // The capture options take part in the same syntax checks, and a range that holds no frame of
 // the 128-second show is refused before anything runs, with a message that names the range.
+// The options that shape a capture are refused without --Capture, naming the first of them.
 TEST_F(ConfigureTest, CaptureOptionsAndTheirRange)
 {
     struct Case {
@@ -164,6 +165,10 @@ TEST_F(ConfigureTest, CaptureOptionsAndTheirRange)
         {{u"--Capture=out", u"--CaptureStart=5", u"--CaptureEnd=5.01"}, ""},
         {{u"--Capture=out", u"--CaptureEnd=200"}, ""},
         {{u"--Capture=out", u"--CaptureEnd=1", u"--CaptureStart=0"}, ""},
+        {{u"--CaptureStart=200"}, "The option \"--CaptureStart=200\" needs --Capture=PATH, which is not given."},
+        {{u"--CaptureRate=30", u"--CaptureEnd=5"}, "The option \"--CaptureRate=30\" needs --Capture=PATH"},
+        {{u"--CaptureEnd", u"5"}, "The option \"--CaptureEnd\" needs --Capture=PATH"},
+        {{u"--CaptureStart=5", u"--CaptureRate=30", u"--Capture=out"}, ""},  // --Capture may come last
     };
     for (const Case& c : cases) {
         settings = Settings{};
