@@ -5,6 +5,9 @@
 
 // The library's one failure type. An error carries message lines, innermost cause first; a
 // layer that adds context catches by reference, calls AddMessage and rethrows the same object.
+// Beside the messages it may carry notes: lines that explain them to a person at a terminal
+// (which bytes show an encoding, what stood where a separator belongs). Join leaves the notes
+// out; the program prints them only with its log console on.
 namespace common {
 
 class Error {
@@ -24,6 +27,7 @@ public:
     std::u16string Join(std::u16string_view prefix, std::u16string_view separator) const;
 
     std::vector<std::u16string> messages;
+    std::vector<std::u16string> notes;  // oldest first, like the messages
 };
 
 // A failed system call: the first line is "(Win32Error,code) system text" for the errno that

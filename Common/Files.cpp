@@ -290,11 +290,11 @@ void MultiByteToWide(std::u16string& out, const uint8_t* bytes, uint32_t size)
 
 namespace {
 
-// A refused encoding: the refusal, then the bytes that show it.
+// A refused encoding, with a note on the bytes that show it.
 [[noreturn]] void Refuse(int line, std::u16string_view refusal, const std::u16string& reason)
 {
     Error error(kModule, line, refusal);
-    error.AddMessage(kModule, line, reason + u" Save the text as UTF-8 or UTF-16 LE.");
+    error.notes.push_back(reason + u" Save the text as UTF-8 or UTF-16 LE.");
     throw error;
 }
 
@@ -336,7 +336,7 @@ void LoadUnicodeFromStream(SeekableStream& stream, std::u16string& out)
             try {
                 bytes.ReadAllWide(out);
             } catch (Error& error) {
-                error.AddMessage(kModule, __LINE__, Format(
+                error.notes.push_back(Format(
                     u"Byte #, the last, is half a UTF-16 LE character: the text has an odd number of bytes.")
                     .Arg(bytes.GetSize() - 1).Str());
                 throw;

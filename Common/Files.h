@@ -61,7 +61,7 @@ uint32_t TextUnicodeFlags(const uint8_t* bytes, uint32_t size);
 void MultiByteToWide(std::u16string& out, const uint8_t* bytes, uint32_t size);
 
 // Reads `stream` from its position to its end and decodes it (UTF-16 LE, UTF-8 with or without
-// a mark). UTF-32 and UTF-16 BE are refused with a line saying which bytes show it. An empty
+// a mark). UTF-32 and UTF-16 BE are refused with a note saying which bytes show it. An empty
 // stream is an error. LoadUnicodeFromFile reads a pipe or device to its end first, so that
 // `--Config=<(...)` works; an empty one fails like an empty file.
 void LoadUnicodeFromStream(SeekableStream& stream, std::u16string& out);

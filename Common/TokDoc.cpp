@@ -36,7 +36,7 @@ bool IsValueToken(TokenKind kind)
            kind == TokenKind::Integer || kind == TokenKind::Float;
 }
 
-// The token an item cannot start or continue with, for the message that refuses it.
+// The token an item cannot start or continue with, for the note that explains the refusal.
 std::u16string Unexpected(const Tokenizer& tokenizer)
 {
     const std::u16string text = tokenizer.tokenText.substr(0, 40);
@@ -161,7 +161,7 @@ void TokDoc::ParseBlock(Tokenizer& tokenizer, int depth)
         if (EndsBlock(tokenizer))
             return;
         if (!IsSeparator(tokenizer))
-            tokenizer.Fail(u"Unknown error: " + Unexpected(tokenizer) + u" where , or ; was expected");
+            tokenizer.Fail(u"Unknown error", u"Found " + Unexpected(tokenizer) + u" where , or ; was expected.");
         tokenizer.Next();
     }
 }

@@ -101,9 +101,12 @@ void Tokenizer::MarkTokenStart()
     tokenColumn = column;
 }
 
-void Tokenizer::Fail(std::u16string_view message) const
+void Tokenizer::Fail(std::u16string_view message, std::u16string_view note) const
 {
-    throw TokenizerError(message, tokenCharIndex, tokenLine, tokenColumn);
+    TokenizerError error(message, tokenCharIndex, tokenLine, tokenColumn);
+    if (!note.empty())
+        error.notes.emplace_back(note);
+    throw error;
 }
 
 bool Tokenizer::IsSymbol(char16_t ch) const

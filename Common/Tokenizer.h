@@ -32,7 +32,8 @@ public:
 
     void Next();
     bool IsSymbol(char16_t ch) const;
-    [[noreturn]] void Fail(std::u16string_view message) const;
+    // Throws TokenizerError at the current token; `note`, when given, explains the message.
+    [[noreturn]] void Fail(std::u16string_view message, std::u16string_view note = {}) const;
 
     // Options.
     bool newlineTokens = false;    // a line feed becomes a NewLine token

@@ -1,6 +1,7 @@
 #include "app/Benchmark.h"
 
 #include "app/AllocationCount.h"
+#include "app/PartialFile.h"
 #include "app/Shell.h"
 #include "core/DemoClock.h"
 #include "core/SceneState.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <numeric>
 #include <vector>
@@ -130,7 +132,8 @@ std::string JsonString(const std::string& text)
 bool WriteJson(const std::string& path, double floor, double whole, double allocationsPerFrame, double peakMb,
                double floorCpu, double wholeCpu)
 {
-    FILE* file = std::fopen(path.c_str(), "w");
+    const std::string partial = PartialPath(path);
+    FILE* file = std::fopen(partial.c_str(), "w");
     if (!file) {
         std::fprintf(stderr, "ZORVEX: cannot write the benchmark figures to \"%s\".\n", path.c_str());
         return false;
@@ -156,10 +159,16 @@ bool WriteJson(const std::string& path, double floor, double whole, double alloc
                      s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5), i + 1 < sections.size() ? "," : "");
     }
     std::fprintf(file, "  ]\n}\n");
-    const bool ok = std::fclose(file) == 0;
-    if (!ok)
+    const bool written = std::fclose(file) == 0;
+    std::error_code error;
+    if (written)
+        std::filesystem::rename(partial, path, error);
+    if (!written || error) {
         std::fprintf(stderr, "ZORVEX: cannot write the benchmark figures to \"%s\".\n", path.c_str());
-    return ok;
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/Capture.h"
 
+#include "app/PartialFile.h"
 #include "platform/DataPath.h"
 #include "platform/Warning.h"
 #include "platform/Window.h"
@@ -47,13 +48,6 @@ int64_t FrameAt(double seconds, uint32_t rate)
 std::string Extension(const std::string& path)
 {
     return fs::path(path).extension().string();
-}
-
-// The encoder's output sits beside the target under a hidden name until it is complete.
-std::string PartialPath(const std::string& path)
-{
-    const fs::path target(path);
-    return (target.parent_path() / ("." + target.stem().string() + ".partial" + target.extension().string())).string();
 }
 
 // Starts `args` as a program with its own argument list (no shell ever sees a path) and its own
@@ -162,16 +156,24 @@ bool StartEncoder(const CaptureOptions& options)
         // The sound is padded with silence, so the video decides where the output ends.
         args.insert(args.end(), {"-ss", audioStart, "-i", "file:" + track, "-map", "0:v", "-map", "1:a", "-af",
                                  "apad", "-shortest"});
-    // 4:2:0 colour needs an even size: an odd one gets one black row or column more.
+    // 4:2:0 colour needs an even size: an odd one gets one black row or column more. Players
+    // take untagged HD video for BT.709, so the pixels are converted with that matrix to limited
+    // range and the stream says so.
+    std::string filters = "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
     if (output.width % 2 || output.height % 2)
-        args.insert(args.end(), {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2"});
+        filters = "pad=ceil(iw/2)*2:ceil(ih/2)*2," + filters;
+    args.insert(args.end(), {"-vf", filters, "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace",
+                             "bt709", "-color_range", "tv"});
     if (webm)
-        args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-row-mt", "1", "-pix_fmt", "yuv420p"});
+        args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-row-mt", "1"});
     else
         // "faster" with a short look-ahead encodes 1080p twice as fast as "medium" in about 40%
         // less memory, for 0.5 dB: at crf 14 the grain stays either way.
         args.insert(args.end(), {"-c:v", "libx264", "-preset", "faster", "-x264-params", "rc-lookahead=10",
-                                 "-crf", "14", "-tune", "grain", "-pix_fmt", "yuv420p"});
+                                 "-crf", "14", "-tune", "grain"});
+    // The index goes before the frames, so that a player can start before the whole file is read.
+    if (Extension(options.path) == ".mp4")
+        args.insert(args.end(), {"-movflags", "+faststart"});
     if (haveTrack)
         args.insert(args.end(), {"-c:a", webm ? "libopus" : "aac", "-b:a", "192k"});
     // "file:" keeps ffmpeg from reading a name such as "http://..." or "pipe:" as a protocol.

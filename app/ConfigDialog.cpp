@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ConfigMessage.h"
 #include "core/Settings.h"
 #include "Common/Format.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 constexpr uint32_t MinWidth = 800;
 constexpr uint32_t MinHeight = 600;
-constexpr const char16_t* NoModeNotice = u"No display mode of 800 x 600 or more.";
-constexpr const char16_t* ChooseModeNotice = u"Choose a resolution and a refresh rate.";
+constexpr const char16_t* NoModeNote = u"No display mode of 800 x 600 or more.";
+constexpr const char16_t* ChooseModeNote = u"Choose a resolution and a refresh rate.";
 
 bool SameResolution(const DisplayMode& a, const DisplayMode& b)
 {
@@ -96,13 +97,14 @@ DialogEnd ConfigDialogProc(const DisplayModeList& list, ConfigDialogControls& co
         controls.vSync = true;
         FillResolutionList(list, controls.resolution);
         FillRefreshList(list, controls.resolution, controls.refresh);
-        controls.notice = controls.resolution.items.empty() ? NoModeNotice : u"";
+        if (controls.resolution.items.empty())
+            LogConfigNotes({NoModeNote}, settings);
         return DialogEnd::None;
     case DialogCommand::Ok: {
         const std::optional<DisplayMode> mode = SelectedMode(list, controls.refresh);
         if (!mode) {
-            // OK stays without effect; the dialog says why.
-            controls.notice = controls.resolution.items.empty() ? NoModeNotice : ChooseModeNotice;
+            // OK stays without effect; a terminal with the log on hears why.
+            LogConfigNotes({controls.resolution.items.empty() ? NoModeNote : ChooseModeNote}, settings);
             return DialogEnd::None;
         }
         choice = DialogChoice{mode->width, mode->height, mode->refreshRate, controls.fullScreen, controls.vSync};
@@ -112,8 +114,6 @@ DialogEnd ConfigDialogProc(const DisplayModeList& list, ConfigDialogControls& co
         return DialogEnd::Cancel;
     case DialogCommand::ResolutionChanged:
         FillRefreshList(list, controls.resolution, controls.refresh);
-        if (!controls.refresh.items.empty())
-            controls.notice.clear();
         return DialogEnd::None;
     }
     return DialogEnd::None;

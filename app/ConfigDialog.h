@@ -38,6 +38,8 @@ void FillRefreshList(const DisplayModeList& list, const platform::ComboBox& reso
 std::optional<DisplayMode> SelectedMode(const DisplayModeList& list, const platform::ComboBox& refreshBox);
 
 // The dialog's reaction to one command; OK with a mode selected sets `choice` and ends it.
+// When no mode is on offer (on opening) or OK finds none selected, a note says so on stderr
+// with the log console on.
 platform::DialogEnd ConfigDialogProc(const DisplayModeList& list, platform::ConfigDialogControls& controls,
                                      platform::DialogCommand command, std::optional<DialogChoice>& choice);
 void ApplyDialogChoice(const DialogChoice& choice, Settings& settings);

@@ -3,6 +3,7 @@
 #include "app/Benchmark.h"
 #include "app/Capture.h"
 #include "app/ConfigDialog.h"
+#include "app/ConfigMessage.h"
 #include "app/ProgramConfig.h"
 #include "core/DemoClock.h"
 #include "core/Settings.h"
@@ -97,26 +98,27 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
     }
 }
 
-// The summary line, then the argument that failed and where the options are listed.
-void ShowSyntaxError(const std::u16string& detail)
+// The one-line syntax error; the note names the argument that failed and where the options
+// are listed.
+void ShowSyntaxError(const Settings& s, const std::u16string& note)
 {
-    common::Error error(detail);
-    error.AddMessage({}, 0, u"Command line parameters syntax error.");
-    platform::ShowMessageBox(u"ZORVEX", error.Join(u"", u"\r\n"), true);
+    common::Error error(u"Command line parameters syntax error.");
+    error.notes.push_back(note);
+    ShowConfigError(error, s);
 }
 
-void ShowArgumentError(const common::CmdLineParser& parser)
+void ShowArgumentError(const Settings& s, const common::CmdLineParser& parser)
 {
-    ShowSyntaxError(common::Format(u"Cannot use the argument \"#\": zorvex --help lists the options.")
-                        .Arg(std::u16string_view(parser.CurrentArgument())).Str());
+    ShowSyntaxError(s, common::Format(u"Cannot use the argument \"#\": zorvex --help lists the options.")
+                           .Arg(std::u16string_view(parser.CurrentArgument())).Str());
 }
 
-void ShowValueError(const common::CmdLineParser& parser)
+void ShowValueError(const Settings& s, const common::CmdLineParser& parser)
 {
-    ShowSyntaxError(common::Format(u"Cannot use the value \"#\" of the argument \"#\": zorvex --help lists the "
-                                   u"options and their values.")
-                        .Arg(std::u16string_view(parser.value))
-                        .Arg(std::u16string_view(parser.CurrentArgument())).Str());
+    ShowSyntaxError(s, common::Format(u"Cannot use the value \"#\" of the argument \"#\": zorvex --help lists "
+                                      u"the options and their values.")
+                           .Arg(std::u16string_view(parser.value))
+                           .Arg(std::u16string_view(parser.CurrentArgument())).Str());
 }
 
 // A range that holds no frame of the show would run the whole show and write nothing.
@@ -134,6 +136,18 @@ bool CaptureRangeHoldsAFrame()
     platform::ShowMessageBox(u"ZORVEX", u"The capture range " + common::Utf8ToUtf16(range) +
                                             u" holds no frame: the show runs from 0 s to " +
                                             common::Utf8ToUtf16(std::to_string(ShowSeconds)) + u" s.",
+                             true);
+    return false;
+}
+
+// --CaptureRate, --CaptureStart and --CaptureEnd only shape a capture. Without --Capture they
+// are most likely a mistyped or forgotten --Capture, so the show does not start. `shaping` is
+// the first of them as written, empty when none was given.
+bool CaptureShapingHasACapture(const std::u16string& shaping)
+{
+    if (shaping.empty() || captureOptions.active)
+        return true;
+    platform::ShowMessageBox(u"ZORVEX", u"The option \"" + shaping + u"\" needs --Capture=PATH, which is not given.",
                              true);
     return false;
 }
@@ -162,14 +176,18 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
 {
     common::CmdLineParser parser(arguments);
     AddProgramOptions(parser);
+    std::u16string captureShaping;
     for (;;) {
         switch (parser.Next()) {
         case common::ParseResult::Finished:
-            return CaptureRangeHoldsAFrame();
+            return CaptureShapingHasACapture(captureShaping) && CaptureRangeHoldsAFrame();
         case common::ParseResult::Option: {
+            const int32_t id = parser.optionId;
+            if (captureShaping.empty() && (id == CaptureRate || id == CaptureStart || id == CaptureEnd))
+                captureShaping = parser.CurrentArgument();
             bool stop = false;
             if (!ApplyOption(s, parser.optionId, parser.value, stop)) {
-                ShowValueError(parser);
+                ShowValueError(s, parser);
                 return false;
             }
             if (stop)
@@ -178,7 +196,7 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
         }
         case common::ParseResult::Argument:
         case common::ParseResult::SyntaxError:
-            ShowArgumentError(parser);
+            ShowArgumentError(s, parser);
             return false;
         }
     }

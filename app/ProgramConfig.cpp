@@ -1,11 +1,11 @@
 #include "app/ProgramConfig.h"
 
+#include "app/ConfigMessage.h"
 #include "core/Settings.h"
 #include "Common/Conversions.h"
 #include "Common/Error.h"
 #include "Common/Format.h"
 #include "Common/TokDoc.h"
-#include "platform/Window.h"
 
 #include <span>
 
@@ -87,8 +87,8 @@ bool ParsePresentIntervalName(const std::u16string& text, uint32_t& out)
 
 namespace {
 
-// A value of a present key that does not convert: the conversion's own line, then one naming
-// the key and the row it stands in. A missing key's message already names it.
+// A value of a present key that does not convert: the conversion's own message, and a note
+// naming the key and the row it stands in. A missing key's message already names it.
 template <typename Read>
 void ReadKey(const common::TokDoc& section, const char16_t* key, Read read)
 {
@@ -96,9 +96,8 @@ void ReadKey(const common::TokDoc& section, const char16_t* key, Read read)
         read();
     } catch (common::Error& error) {
         if (const common::TokDoc* child = section.FindChild(key))
-            error.AddMessage(u"ProgramConfig", __LINE__,
-                             common::Format(u"Cannot read the value of \"#\" in row #.")
-                                 .Arg(std::u16string_view(key)).Arg(child->row).Str());
+            error.notes.push_back(common::Format(u"Cannot read the value of \"#\" in row #.")
+                                      .Arg(std::u16string_view(key)).Arg(child->row).Str());
         throw;
     }
 }
@@ -184,7 +183,7 @@ bool LoadProgramConfig(const std::u16string& path, Settings& settings)
     } catch (common::Error& error) {
         error.AddMessage(u"ProgramConfig", __LINE__,
                          common::Format(u"Cannot load configuration from \"#\"").Arg(std::u16string_view(path)).Str());
-        platform::ShowMessageBox(u"ZORVEX", error.Join(u"", u"\r\n"), true);
+        ShowConfigError(error, settings);
         return false;
     }
 }

@@ -8,7 +8,8 @@ class TokDoc;
 }
 
 // Fills the settings from a TokDoc configuration file (Config.dat or --Config). On any error
-// the whole chain of causes is shown in one message box and false is returned.
+// the whole chain of causes is shown in one message box (its notes follow on stderr with the
+// log console on) and false is returned.
 bool LoadProgramConfig(const std::u16string& path, Settings& settings);
 // The same for a parsed document; throws common::Error with the cause.
 void ReadProgramConfig(const common::TokDoc& root, Settings& settings);

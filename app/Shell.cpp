@@ -33,8 +33,8 @@ int64_t captureFramePeriod = 0;  // virtual ticks per frame
 std::vector<uint8_t> captureRgb;
 bool captureOpened = false;
 
-// SIGINT or SIGTERM: the loop ends the show at the next frame, as Escape does; a capture
-// stopped that way is thrown away.
+// SIGINT or SIGTERM: the loop ends the show at the next frame, as Escape does; a capture or a
+// benchmark stopped that way is thrown away.
 volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int signal)
@@ -198,18 +198,30 @@ bool LoopTurn()
     return true;
 }
 
+// An off-screen run stopped by a signal writes nothing of its own, says so and fails: an earlier
+// video, frame or figures file stays as it was.
+void AbandonInterruptedRun()
+{
+    if (captureOpened)
+        CloseCaptureOutput(captureOptions, false);
+    const char* const lineBreak = captureOpened && isatty(STDERR_FILENO) ? "\n" : "";  // after the progress bar
+    if (captureOptions.active)
+        std::fprintf(stderr, "%sCapture interrupted.\n", lineBreak);
+    else
+        std::fprintf(stderr, "Benchmark interrupted.\n");
+    exitResult = 128 + stopSignal;
+}
+
 int FinishDemo()
 {
-    if (captureOptions.active && stopSignal) {
-        if (captureOpened)
-            CloseCaptureOutput(captureOptions, false);
-        std::fprintf(stderr, "%sCapture interrupted.\n", captureOpened && isatty(STDERR_FILENO) ? "\n" : "");
-        exitResult = 128 + stopSignal;
-    } else if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0)) {
-        exitResult = -1;
+    if (OffScreen() && stopSignal) {
+        AbandonInterruptedRun();
+    } else {
+        if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
+            exitResult = -1;
+        if (benchmarkOptions.active && !FinishBenchmark())
+            exitResult = -1;
     }
-    if (benchmarkOptions.active && !FinishBenchmark())
-        exitResult = -1;
     ReleaseEverything();
     mainWindow.reset();
     platform::QuitVideo();

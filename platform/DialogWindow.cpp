@@ -238,12 +238,6 @@ private:
         DropDownList("##Refresh", controls_.refresh, 66, 24, 96, keys.openRefresh, controls[1]);
         controls[2] = CheckBox(FullScreenLabel, controls_.fullScreen, 6, 42, keys.toggleFullScreen);
         controls[3] = CheckBox(VSyncLabel, controls_.vSync, 6, 54, keys.toggleVSync);
-        if (!controls_.notice.empty()) {
-            ImGui::SetCursorPos(Units(6, 64));
-            ImGui::PushTextWrapPos(0.0f);
-            ImGui::TextUnformatted(common::Utf16ToUtf8(controls_.notice).c_str());
-            ImGui::PopTextWrapPos();
-        }
         const bool ok = PushButton("OK", 58, 72, true);
         controls[4] = ImGui::GetItemID();
         const bool cancel = PushButton("Cancel", 112, 72, false);

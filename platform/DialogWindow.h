@@ -24,7 +24,6 @@ struct ConfigDialogControls {
     ComboBox refresh;
     bool fullScreen = false;
     bool vSync = false;
-    std::u16string notice;  // one short line above the buttons; empty for none
 };
 
 enum class DialogCommand {

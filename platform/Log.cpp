@@ -14,7 +14,12 @@ bool LogEnabled() { return logEnabled; }
 void LogLine(const std::string& line)
 {
     if (logEnabled)
-        std::fprintf(stderr, "ZORVEX: %s\n", line.c_str());
+        ConsoleLine(line);
+}
+
+void ConsoleLine(const std::string& line)
+{
+    std::fprintf(stderr, "ZORVEX: %s\n", line.c_str());
 }
 
 }  // namespace platform

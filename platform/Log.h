@@ -8,5 +8,8 @@ namespace platform {
 void SetLogEnabled(bool enabled);
 bool LogEnabled();
 void LogLine(const std::string& line);  // only when enabled
+// A line in the log's form whatever the setting, for callers that decide themselves (before
+// the setting is applied, configuration knows it only from its own record).
+void ConsoleLine(const std::string& line);
 
 }  // namespace platform

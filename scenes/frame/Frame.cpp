@@ -152,15 +152,20 @@ void Load()
     lineTrianglesTexture = gfx::CreateTextureFromFile(*device, "Data/LineTriangles.dds");
     rubberTexture = gfx::CreateTextureFromFile(*device, "Data/Rubber.dds");
     for (int index = 0; index < FrameModelCount; ++index) {
-        ClearFrameModel(frameModels[index]);
-        platform::SetDataFallback(frameModelFiles[index], std::string("playing without the ") +
-                                                              FrameModelName(index) + " model");
+        FrameModel& model = frameModels[index];
+        ClearFrameModel(model);
         const ObjLoadState state = ReadObjFile(common::Utf8ToUtf16(frameModelFiles[index]));
-        if (!state.problem.empty())
-            continue;  // a cut or corrupt model is left out rather than drawn in part
-        if (!BuildFrameModel(state, frameModels[index]))
-            platform::Warning(frameModelFiles[index], "more than " + std::to_string(MaxFrameModelQuads) +
-                                                          " edges or endings; the model is not drawn");
+        std::string problem = state.problem;
+        if (!BuildFrameModel(state, model))
+            problem = "more than " + std::to_string(MaxFrameModelQuads) + " edges or endings";
+        if (problem.empty())
+            continue;
+        // Whatever the file still holds is drawn; the warning says whether anything is.
+        const bool drawn = !model.edgeIndices.empty() || !model.faceVertices.empty();
+        const std::string name = FrameModelName(index);
+        platform::SetDataFallback(frameModelFiles[index], drawn ? "playing with the " + name + " model as read"
+                                                                 : "playing without the " + name + " model");
+        platform::Warning(frameModelFiles[index], problem);
     }
 }
 

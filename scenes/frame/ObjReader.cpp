@@ -8,7 +8,6 @@
 
 #include "platform/DataPath.h"
 #include "Common/TextCodePage.h"
-#include "platform/Warning.h"
 
 namespace {
 
@@ -24,22 +23,18 @@ long long ReadIndex(const char* text)
     return std::strtoll(text, nullptr, 10);
 }
 
+// The entry an index names: counted from 1, or back from the newest with a negative index; 0
+// stands for zeros. False, with zeros, when the index lies beyond the entries read so far.
 template <typename T>
-bool Names(const std::vector<T>& entries, long long index)
+bool Lookup(const std::vector<T>& entries, long long index, T& entry)
 {
     const long long count = static_cast<long long>(entries.size());
-    return (index > 0 && index <= count) || (index < 0 && index >= -count);
-}
-
-template <typename T>
-T EntryOrZero(const std::vector<T>& entries, long long index)
-{
-    const long long count = static_cast<long long>(entries.size());
+    entry = T{};
     if (index > 0 && index <= count)
-        return entries[static_cast<size_t>(index - 1)];
-    if (index < 0 && index >= -count)
-        return entries[static_cast<size_t>(count + index)];
-    return T{};
+        entry = entries[static_cast<size_t>(index - 1)];
+    else if (index < 0 && index >= -count)
+        entry = entries[static_cast<size_t>(count + index)];
+    return index >= -count && index <= count;
 }
 
 // NaN has no place in the point order that sorts the edges, so it reads as a missing number.
@@ -48,7 +43,8 @@ float FiniteOrZero(float value)
     return std::isnan(value) ? 0.0f : value;
 }
 
-bool ParseFaceLine(const char* arguments, ObjLoadState& state)
+// The first four references, as "%s %s %s %s" would scan them.
+const char* ParseFaceLine(const char* arguments, ObjLoadState& state)
 {
     std::string references[ObjMaxFaceReferences];
     int n = 0;
@@ -61,9 +57,9 @@ bool ParseFaceLine(const char* arguments, ObjLoadState& state)
         const char* start = p;
         while (*p != '\0' && !IsScanSpace(*p))
             ++p;
-        // A reference too long for the reader would be misread in pieces; the face is dropped.
+        // Taken 15 characters at a time, a longer reference would name other vertices.
         if (p - start > ObjReferenceMaxLength)
-            return false;
+            return "a face reference longer than 15 characters, the face left out";
         references[n++].assign(start, p);
     }
     return AddObjFace(n, references, state);
@@ -73,107 +69,107 @@ bool ParseFaceLine(const char* arguments, ObjLoadState& state)
 
 ObjResolvedRef ResolveFaceRef(const std::string& reference, const ObjLoadState& state)
 {
-    const long long positionIndex = ReadIndex(reference.c_str());
+    ObjResolvedRef r{};
+    r.positionRead = Lookup(state.positions, ReadIndex(reference.c_str()), r.position);
     const size_t slash = reference.find('/');
-    const long long texIndex = slash == std::string::npos ? 0 : ReadIndex(reference.c_str() + slash + 1);
-    return {EntryOrZero(state.positions, positionIndex), EntryOrZero(state.texCoords, texIndex)};
+    if (slash != std::string::npos)
+        r.texCoordRead = Lookup(state.texCoords, ReadIndex(reference.c_str() + slash + 1), r.texCoord);
+    return r;
 }
 
-bool AddObjFace(int n, const std::string references[], ObjLoadState& state)
+const char* AddObjFace(int n, const std::string references[], ObjLoadState& state)
 {
-    if (n < 2 || n > ObjMaxFaceReferences)
-        return false;
+    const bool adds = state.edgeMode ? n >= 2 && n <= ObjMaxFaceReferences : n == 3 || n == 4;
+    if (!adds)
+        return nullptr;
     ObjResolvedRef r[ObjMaxFaceReferences] = {};
-    bool whole = true;
+    bool texCoordsRead = true;
     for (int i = 0; i < n; ++i) {
         r[i] = ResolveFaceRef(references[i], state);
-        const size_t slash = references[i].find('/');
-        whole = whole && Names(state.positions, ReadIndex(references[i].c_str())) &&
-                (slash == std::string::npos || slash + 1 == references[i].size() ||
-                 Names(state.texCoords, ReadIndex(references[i].c_str() + slash + 1)));
+        // A point made up at the origin would draw a stray spike across the model.
+        if (!r[i].positionRead)
+            return "a face naming a vertex not read yet, the face left out";
+        texCoordsRead = texCoordsRead && r[i].texCoordRead;
     }
 
-    if (state.edgeMode) {
+    if (state.edgeMode) {  // edges keep the positions only
         if (n == 2) {
             state.edges.push_back({r[0].position, r[1].position});
-            return whole;
+            return nullptr;
         }
         state.edges.push_back({r[n - 1].position, r[0].position});
         for (int i = 0; i + 1 < n; ++i)
             state.edges.push_back({r[i].position, r[i + 1].position});
-        return whole;
+        return nullptr;
     }
 
     const auto vertex = [&](int i) {
         return FaceVertex{r[i].position.x, r[i].position.y, r[i].position.z, r[i].texCoord.u, r[i].texCoord.v};
     };
-    if (n == 3) {
-        state.triangles.push_back({{vertex(0), vertex(1), vertex(2)}});
-    } else if (n == 4) {
-        state.triangles.push_back({{vertex(0), vertex(1), vertex(2)}});
+    state.triangles.push_back({{vertex(0), vertex(1), vertex(2)}});
+    if (n == 4)
         state.triangles.push_back({{vertex(2), vertex(0), vertex(3)}});
-    }
-    return whole && n > 2;
+    return texCoordsRead ? nullptr : "a face naming a texture coordinate not read yet, taken as (0, 0)";
 }
 
-bool ParseObjLine(const char* line, ObjLoadState& state)
+const char* ParseObjLine(const char* line, ObjLoadState& state)
 {
     if (line[0] == '\0' || line[0] == '#')
-        return true;
+        return nullptr;
     const char* space = std::strchr(line, ' ');
     if (!space)
-        return true;  // a line without a space is its own keyword and matches none
+        return nullptr;  // a line without a space is its own keyword and matches none
     const std::string_view keyword(line, static_cast<size_t>(space - line));
     const char* arguments = line + 2;
 
     if (keyword == "o") {
         char name[ObjNameMaxLength + 1] = "";
-        std::sscanf(arguments, "%63s", name);
+        int end = 0;
+        std::sscanf(arguments, "%63s%n", name, &end);
         state.edgeMode = std::strstr(name, "_edges") != nullptr;
+        if (end > 0 && arguments[end] != '\0' && !IsScanSpace(arguments[end]))
+            return "an object name longer than 63 characters, cut to its first 63";
     } else if (keyword == "v") {
         float x = 0.0f, y = 0.0f, z = 0.0f;
         const int read = std::sscanf(arguments, "%f %f %f", &x, &y, &z);
         state.positions.push_back({FiniteOrZero(x), FiniteOrZero(y), FiniteOrZero(z)});
-        return read == 3;
+        if (read < 3)
+            return "a position with fewer than 3 numbers, the missing ones read as 0";
     } else if (keyword == "vt") {
         float u = 0.0f, v = 0.0f;
         const int read = std::sscanf(arguments, "%f %f", &u, &v);
         state.texCoords.push_back({u, v});
-        return read == 2;
+        if (read < 2)
+            return "a texture coordinate with fewer than 2 numbers, the missing ones read as 0";
     } else if (keyword == "f") {
         return ParseFaceLine(arguments, state);
     }
-    return true;
+    return nullptr;
 }
 
 ObjLoadState ReadObjFile(const std::u16string& path)
 {
     ObjLoadState state;
-    const std::string name = common::Utf16ToUtf8(path);
-    std::FILE* file = std::fopen(platform::DataPath(name).c_str(), "rb");
+    std::FILE* file = std::fopen(platform::DataPath(common::Utf16ToUtf8(path)).c_str(), "rb");
     if (!file) {
-        platform::Warning(name, std::strerror(errno));
+        state.problem = std::strerror(errno);
         return state;
     }
     char line[ObjLineBufferSize];
-    size_t lineNumber = 1, firstBroken = 0;
-    bool lineEnded = true;
+    size_t lineNumber = 1;
+    std::string firstNote;
     while (std::fgets(line, sizeof line, file)) {
-        if (!ParseObjLine(line, state) && firstBroken == 0)
-            firstBroken = lineNumber;
-        lineEnded = std::strchr(line, '\n') != nullptr;
-        lineNumber += lineEnded;
+        const char* note = ParseObjLine(line, state);
+        if (note && firstNote.empty())
+            firstNote = "line " + std::to_string(lineNumber) + ": " + note;
+        lineNumber += std::strchr(line, '\n') != nullptr;  // a longer line comes in several pieces
     }
     if (std::ferror(file))
         state.problem = std::strerror(errno);
     else if (state.edges.empty() && state.triangles.empty())
         state.problem = "no edges or faces";
-    else if (firstBroken > 0)
-        state.problem = "line " + std::to_string(firstBroken) + " is broken";
-    else if (!lineEnded)
-        state.problem = "the file ends in the middle of a line";
+    else
+        state.problem = firstNote;
     std::fclose(file);
-    if (!state.problem.empty())
-        platform::Warning(name, state.problem);
     return state;
 }

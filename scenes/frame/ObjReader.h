@@ -32,7 +32,9 @@ struct ObjLoadState {
     bool edgeMode = true;
     std::vector<ObjEdge> edges;
     std::vector<ObjTriangle> triangles;
-    // Set by ReadObjFile when the file is not a whole, well-formed model: what is wrong with it.
+    // For the one warning about the file, empty when it was read as written: the file could not
+    // be opened or read, or it holds no edge and no face, or else the first line whose reading
+    // was ours to decide ("line 12: ..."; see ParseObjLine).
     std::string problem;
 };
 
@@ -46,15 +48,21 @@ constexpr int ObjMaxFaceReferences = 4;
 struct ObjResolvedRef {
     ObjPosition position;
     ObjTexCoord texCoord;
+    // False when the index lies beyond the entries read so far; the value is then zeros.
+    bool positionRead = true, texCoordRead = true;
 };
 
-// A file that cannot be opened prints one warning and gives an empty state. One that holds no
-// geometry, a malformed line or a face naming a vertex it does not have (a cut or corrupt file)
-// is read all the same, and says so in one warning and in `problem`.
+// Reads every line of the file, the last one too when it has no line break, and prints nothing:
+// what went wrong is left in `problem`. A file that cannot be opened gives an empty state.
 ObjLoadState ReadObjFile(const std::u16string& path);
-// False for a "v", "vt" or "f" line that does not hold what its keyword needs.
-bool ParseObjLine(const char* line, ObjLoadState& state);
-// False when the face has fewer than two references or one names no entry.
-bool AddObjFace(int n, const std::string references[], ObjLoadState& state);
-// An index that names no entry read so far resolves to zeros.
+// Reads one line into `state`. Where the format leaves the reading to us, it returns what it did
+// (for the warning), otherwise null:
+//   a "v" or "vt" line with too few numbers: the missing ones read as 0;
+//   an object name longer than 63 characters: its first 63 are the name;
+//   a face reference longer than 15 characters: the face is left out;
+//   a face naming a vertex not read yet: the face is left out;
+//   a triangle naming a texture coordinate not read yet: that coordinate is (0, 0).
+const char* ParseObjLine(const char* line, ObjLoadState& state);
+// Adds the edges or triangles of one face; returns as ParseObjLine does.
+const char* AddObjFace(int n, const std::string references[], ObjLoadState& state);
 ObjResolvedRef ResolveFaceRef(const std::string& reference, const ObjLoadState& state);

@@ -172,29 +172,38 @@ TEST(ConfigDialogTest, OkWithoutARateDoesNothing)
     EXPECT_FALSE(dialog.choice);
 }
 
-// Without a mode of 800 x 600 or more the lists stay empty; the dialog says so, and OK, which
-// still does nothing, says it again. With modes on offer there is nothing to say until OK is
-// pressed with no rate selected.
-TEST(ConfigDialogTest, SaysSoWhenNoModeCanBeOffered)
+// The dialog holds its controls only. Why OK does nothing goes to stderr as a log line, and only
+// with the log console on: on opening without a mode of 800 x 600 or more, and on OK with no
+// rate selected.
+TEST(ConfigDialogTest, SaysWhyOkDoesNothingOnlyInTheLog)
 {
-    const std::u16string noMode = u"No display mode of 800 x 600 or more.";
-    OpenDialog small({{640, 480, 60}, {799, 600, 60}, {800, 599, 75}}, {640, 480, 60});
-    EXPECT_TRUE(small.controls.resolution.items.empty());
-    EXPECT_EQ(small.controls.notice, noMode);
-    EXPECT_EQ(small.Send(DialogCommand::Ok), DialogEnd::None);
-    EXPECT_EQ(small.controls.notice, noMode);
-    EXPECT_FALSE(small.choice);
+    const std::string noMode = "ZORVEX: No display mode of 800 x 600 or more.\n";
+    const std::string choose = "ZORVEX: Choose a resolution and a refresh rate.\n";
+    const std::vector<platform::DisplayMode> small = {{640, 480, 60}, {799, 600, 60}, {800, 599, 75}};
+    for (const bool log : {false, true}) {
+        settings = Settings{};
+        settings.logConsole = log;
+        const auto logged = [&](const std::string& line) { return log ? line : std::string(); };
 
-    OpenDialog none({}, {});
-    EXPECT_EQ(none.controls.notice, noMode);
+        testing::internal::CaptureStderr();
+        OpenDialog tooSmall(small, {640, 480, 60});
+        EXPECT_TRUE(tooSmall.controls.resolution.items.empty());
+        EXPECT_EQ(tooSmall.Send(DialogCommand::Ok), DialogEnd::None);
+        EXPECT_FALSE(tooSmall.choice);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), logged(noMode) + logged(noMode));
 
-    OpenDialog unselected(desktopModes, {640, 480, 60});
-    EXPECT_EQ(unselected.controls.notice, u"");
-    EXPECT_EQ(unselected.Send(DialogCommand::Ok), DialogEnd::None);
-    EXPECT_EQ(unselected.controls.notice, u"Choose a resolution and a refresh rate.");
-    unselected.PickResolution(u"1280 x 720");
-    EXPECT_EQ(unselected.controls.notice, u"");
-    EXPECT_EQ(unselected.Send(DialogCommand::Ok), DialogEnd::Ok);
+        testing::internal::CaptureStderr();
+        OpenDialog none({}, {});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), logged(noMode));
+
+        testing::internal::CaptureStderr();
+        OpenDialog unselected(desktopModes, {640, 480, 60});
+        EXPECT_EQ(unselected.Send(DialogCommand::Ok), DialogEnd::None);
+        unselected.PickResolution(u"1280 x 720");
+        EXPECT_EQ(unselected.Send(DialogCommand::Ok), DialogEnd::Ok);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), logged(choose));
+    }
+    settings = Settings{};
 }
 
 TEST(ConfigDialogTest, OkStoresTheChoiceInSettings)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -55,6 +56,18 @@ protected:
         fclose(saved);
         std::ifstream in(file);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // Configure over a broken Config.dat in the folder, with or without --LogConsole: it fails,
+    // and this is what it printed.
+    std::string FailingConfigDat(bool logConsole)
+    {
+        settings = Settings{};
+        bool result = true;
+        const std::string err = RunCapturingStderr(
+            [&] { return Configure(logConsole ? Args({u"--LogConsole"}) : Args({})); }, result);
+        EXPECT_FALSE(result);
+        return err;
     }
 
     fs::path folder, previous;
@@ -127,6 +140,7 @@ TEST_F(ConfigureTest, CommandLineErrorsShowTheSyntaxBox)
 
 // The capture options take part in the same syntax checks, and a range that holds no frame of
 // the 128-second show is refused before anything runs, with a message that names the range.
+// The options that shape a capture are refused without --Capture, naming the first of them.
 TEST_F(ConfigureTest, CaptureOptionsAndTheirRange)
 {
     struct Case {
@@ -151,6 +165,10 @@ TEST_F(ConfigureTest, CaptureOptionsAndTheirRange)
         {{u"--Capture=out", u"--CaptureStart=5", u"--CaptureEnd=5.01"}, ""},
         {{u"--Capture=out", u"--CaptureEnd=200"}, ""},
         {{u"--Capture=out", u"--CaptureEnd=1", u"--CaptureStart=0"}, ""},
+        {{u"--CaptureStart=200"}, "The option \"--CaptureStart=200\" needs --Capture=PATH, which is not given."},
+        {{u"--CaptureRate=30", u"--CaptureEnd=5"}, "The option \"--CaptureRate=30\" needs --Capture=PATH"},
+        {{u"--CaptureEnd", u"5"}, "The option \"--CaptureEnd\" needs --Capture=PATH"},
+        {{u"--CaptureStart=5", u"--CaptureRate=30", u"--Capture=out"}, ""},  // --Capture may come last
     };
     for (const Case& c : cases) {
         settings = Settings{};
@@ -303,12 +321,13 @@ TEST_F(ConfigureTest, ConfigWindowWithoutADisplaySaysTheDialogNeedsOne)
     }
 }
 
-// The summary line stays; the next names the argument that failed and points at --help.
-TEST_F(ConfigureTest, SyntaxErrorsNameTheArgumentAndPointAtHelp)
+// The box and stderr hold the one syntax-error line. With --LogConsole given before the fault,
+// a log line follows on stderr naming the argument that failed and pointing at --help.
+TEST_F(ConfigureTest, SyntaxErrorsNameTheArgumentOnlyInTheLog)
 {
     struct Case {
         std::vector<std::u16string> args;
-        std::string detail;
+        std::string note;
     };
     const std::string options = "\": zorvex --help lists the options.";
     const std::string values = "\": zorvex --help lists the options and their values.";
@@ -328,68 +347,119 @@ TEST_F(ConfigureTest, SyntaxErrorsNameTheArgumentAndPointAtHelp)
         {{std::u16string(u"--bad\0name", 10)}, "Cannot use the argument \"--bad\\x00name" + options},
     };
     for (const Case& c : cases) {
-        settings = Settings{};
-        captureOptions = CaptureOptions{};
-        bool result = true;
-        const std::string err = RunCapturingStderr([&] { return Configure(c.args); }, result);
-        EXPECT_FALSE(result);
-        EXPECT_EQ(err, "Command line parameters syntax error.\n" + c.detail + "\n");
+        for (const bool log : {false, true}) {
+            settings = Settings{};
+            captureOptions = CaptureOptions{};
+            std::vector<std::u16string> args = c.args;
+            if (log)
+                args.insert(args.begin(), u"--LogConsole");
+            bool result = true;
+            const std::string err = RunCapturingStderr([&] { return Configure(args); }, result);
+            EXPECT_FALSE(result);
+            EXPECT_EQ(err, "Command line parameters syntax error.\n" + (log ? "ZORVEX: " + c.note + "\n" : ""));
+        }
     }
+    // Options after the fault are never applied, --LogConsole included.
+    settings = Settings{};
+    bool result = true;
+    const std::string err = RunCapturingStderr([&] { return Configure(Args({u"stray", u"--LogConsole"})); }, result);
+    EXPECT_EQ(err, "Command line parameters syntax error.\n");
 }
 
-// A conversion error in Config.dat keeps its chain and adds a line naming the key and its row.
-TEST_F(ConfigureTest, ConfigDatConversionErrorsNameTheKeyAndItsRow)
+// A conversion error in Config.dat shows its chain as it stands. The note naming the key and
+// its row follows on stderr when the log console is on at that moment: from --LogConsole, or
+// from the file's own Log / Console when that was read before the failing key.
+TEST_F(ConfigureTest, ConfigDatConversionErrorsNameTheKeyAndItsRowInTheLog)
 {
     struct Case {
         std::string replace, with;  // one line of the full file changed
-        std::vector<std::string> inner;  // the lines after "Cannot load configuration", in order
+        std::string inner;          // the line after "Cannot load configuration", without its location
+        std::string note;
     };
-    const std::string full = std::string(fullDisplay) + "Log = { Console = false;\n  PerformanceMonitor = 0; };\n"
+    const std::string full = std::string(fullDisplay) + "Log = {\n  PerformanceMonitor = 0; };\n"
                                                         "Music = { Enabled = 1;\n  Volume = 0.5; };\n";
     const Case cases[] = {
-        {"FullScreen = false", "FullScreen = yes",
-         {"Cannot read the value of \"FullScreen\" in row 3.", "String conversion error: yes"}},
-        {"FullScreen = false", "FullScreen = \"\"",
-         {"Cannot read the value of \"FullScreen\" in row 3.", "String conversion error: "}},
-        {"BackBufferWidth = 1024", "BackBufferWidth = 1024x",
-         {"Cannot read the value of \"BackBufferWidth\" in row 1.", "String conversion error: 1024x"}},
+        {"FullScreen = false", "FullScreen = yes", "String conversion error: yes",
+         "Cannot read the value of \"FullScreen\" in row 3."},
+        {"FullScreen = false", "FullScreen = \"\"", "String conversion error: ",
+         "Cannot read the value of \"FullScreen\" in row 3."},
+        {"BackBufferWidth = 1024", "BackBufferWidth = 1024x", "String conversion error: 1024x",
+         "Cannot read the value of \"BackBufferWidth\" in row 1."},
         {"MultiSampleQuality = 0", "MultiSampleQuality = 0xZZ",
-         {"Cannot read the value of \"MultiSampleQuality\" in row 3.",
-          "Cannot parse TokDoc node \"MultiSampleQuality\" = \"0xZZ\" to unsigned integer."}},
-        {"SwapEffect = D3DSWAPEFFECT_FLIP", "SwapEffect = FLOP",
-         {"Cannot read the value of \"SwapEffect\" in row 3.", "common::Error in SwapEffect"}},
-        {"PerformanceMonitor = 0", "PerformanceMonitor = 2",
-         {"Cannot read the value of \"PerformanceMonitor\" in row 7.", "String conversion error: 2"}},
-        {"Volume = 0.5", "Volume = 1e39",
-         {"Cannot read the value of \"Volume\" in row 9.", "String conversion error: 1e39"}},
+         "Cannot parse TokDoc node \"MultiSampleQuality\" = \"0xZZ\" to unsigned integer.",
+         "Cannot read the value of \"MultiSampleQuality\" in row 3."},
+        {"SwapEffect = D3DSWAPEFFECT_FLIP", "SwapEffect = FLOP", "common::Error in SwapEffect",
+         "Cannot read the value of \"SwapEffect\" in row 3."},
+        {"PerformanceMonitor = 0", "PerformanceMonitor = 2", "String conversion error: 2",
+         "Cannot read the value of \"PerformanceMonitor\" in row 7."},
+        {"Volume = 0.5", "Volume = 1e39", "String conversion error: 1e39",
+         "Cannot read the value of \"Volume\" in row 9."},
     };
     for (const Case& c : cases) {
         std::string text = full;
         text.replace(text.find(c.replace), c.replace.size(), c.with);
         Write("Config.dat", text);
-        settings = Settings{};
-        bool result = true;
-        const std::string err = RunCapturingStderr([&] { return Configure({}); }, result);
-        EXPECT_FALSE(result);
-        // Newest first: the configuration line, the key line, then the conversion's own line.
-        std::string expected;
-        for (const std::string& line : c.inner)
-            expected += line + "\n";
-        const size_t keyLine = err.find("\n") + 1;
-        ASSERT_NE(keyLine, 0u) << err;
-        std::string rest = err.substr(keyLine);
-        // Located lines carry "[Module,line] "; the conversion line has no location.
-        std::string plain;
-        for (size_t start = 0; start < rest.size();) {
-            size_t end = rest.find('\n', start);
-            std::string line = rest.substr(start, end - start);
-            if (!line.empty() && line[0] == '[')
-                line = line.substr(line.find("] ") + 2);
-            plain += line + "\n";
-            start = end + 1;
+        for (const bool log : {false, true}) {
+            const std::string err = FailingConfigDat(log);
+            // The configuration line, then the conversion's own line, then the note.
+            const std::string loaded = "] Cannot load configuration from \"Config.dat\"\n";
+            ASSERT_EQ(err.find("[ProgramConfig,"), 0u) << err;
+            const size_t inner = err.find(loaded);
+            ASSERT_NE(inner, std::string::npos) << err;
+            std::string rest = err.substr(inner + loaded.size());
+            if (rest.starts_with("[TokDoc,"))
+                rest.erase(0, rest.find("] ") + 2);
+            EXPECT_EQ(rest, c.inner + "\n" + (log ? "ZORVEX: " + c.note + "\n" : "")) << text;
         }
-        EXPECT_EQ(plain, expected) << text;
-        EXPECT_EQ(err.find("[ProgramConfig,"), 0u) << err;
+    }
+
+    // The file's Console counts once it has been read: true prints a later key's note but not an
+    // earlier one's; false silences --LogConsole for a later key.
+    const std::tuple<const char*, const char*, bool, bool> ordered[] = {
+        // Console in the file, the broken key, --LogConsole, whether the note is printed.
+        {"Console = true;", "Volume = 1e39", false, true},
+        {"Console = true;", "FullScreen = yes", false, false},
+        {"Console = false;", "Volume = 1e39", true, false},
+        {"Console = false;", "FullScreen = yes", true, true},
+    };
+    for (const auto& [console, with, logOption, noted] : ordered) {
+        std::string text = full;
+        text.replace(text.find("Log = {"), 7, std::string("Log = { ") + console);
+        const std::string key = std::string(with).substr(0, std::string(with).find(' '));
+        const size_t at = text.find(key + " = ");
+        text.replace(at, text.find(';', at) - at, with);
+        Write("Config.dat", text);
+        const std::string err = FailingConfigDat(logOption);
+        EXPECT_EQ(err.find("ZORVEX: Cannot read the value of") != std::string::npos, noted) << text << err;
+    }
+}
+
+// The common library's notes take the same way: a syntax error reads "Unknown error" at its
+// position, a refused encoding names only the encoding; with --LogConsole the note that
+// explains it follows the message.
+TEST_F(ConfigureTest, NotesOfTheCommonLibraryFollowOnlyInTheLog)
+{
+    struct Case {
+        std::string bytes;
+        std::string innermost;  // the last line of the message, without location
+        std::string note;
+    };
+    const Case cases[] = {
+        {"Display = { BackBufferWidth = 1 } Music = 2", "Tokenizer(row=1, col=35, char=35) Unknown error",
+         "Found name Music where , or ; was expected."},
+        {std::string("\xFF\xFE\0\0", 4), "LoadUnicodeFromStream: UTF-32 LE encoding not supported.",
+         "Bytes 0 to 3 are FF FE 00 00, the UTF-32 LE byte-order mark. Save the text as UTF-8 or UTF-16 LE."},
+        {"\xFF\xFE" "AB" "C", "End of data inside an Unicode character.",
+         "Byte 4, the last, is half a UTF-16 LE character: the text has an odd number of bytes."},
+    };
+    for (const Case& c : cases) {
+        Write("Config.dat", c.bytes);
+        for (const bool log : {false, true}) {
+            const std::string err = FailingConfigDat(log);
+            const std::string tail = "] " + c.innermost + "\n" + (log ? "ZORVEX: " + c.note + "\n" : "");
+            ASSERT_GE(err.size(), tail.size()) << err;
+            EXPECT_EQ(err.substr(err.size() - tail.size()), tail) << err;
+        }
     }
 }
 

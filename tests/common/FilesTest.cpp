@@ -115,26 +115,28 @@ TEST(LoadUnicodeFromFile, DecodesEachAcceptedEncoding)
     }
 }
 
+// A refusal's chain holds the specified lines only; the note says which bytes show the cause.
 TEST(LoadUnicodeFromFile, RefusalsCarryTheWholeChain)
 {
     const std::u16string save = u" Save the text as UTF-8 or UTF-16 LE.";
     struct Case {
         const char* name;
         std::string bytes;
-        std::vector<std::u16string> inner;  // before the stream and file lines
+        std::u16string inner;  // before the stream and file lines
+        std::u16string note;   // empty: none
     };
     const Case cases[] = {
-        {"utf32le.dat", std::string("\xFF\xFE\0\0", 4), {u"Files: LoadUnicodeFromStream: UTF-32 LE encoding not supported.",
-            u"Files: Bytes 0 to 3 are FF FE 00 00, the UTF-32 LE byte-order mark." + save}},
-        {"utf32be.dat", std::string("\0\0\xFE\xFF", 4), {u"Files: LoadUnicodeFromStream: UTF-32 BE encoding not supported.",
-            u"Files: Bytes 0 to 3 are 00 00 FE FF, the UTF-32 BE byte-order mark." + save}},
-        {"utf16be.dat", "\xFE\xFF" + Utf16Be(u"A = 1"), {u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
-            u"Files: Bytes 0 and 1 are FE FF, the UTF-16 BE byte-order mark." + save}},
-        {"utf16be_nobom.dat", Utf16Be(u"A = 1"), {u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
-            u"Files: Byte 0 is zero and byte 1 is not, as in UTF-16 BE text, and there is no byte-order mark." + save}},
-        {"odd.dat", "\xFF\xFE" "AB" "C", {u"Stream: End of data inside an Unicode character.",
-            u"Files: Byte 4, the last, is half a UTF-16 LE character: the text has an odd number of bytes."}},
-        {"empty.dat", "", {u"Stream: Cannot change capacity of VectorStream stream (size: 0, desired capacity: 0)."}},
+        {"utf32le.dat", std::string("\xFF\xFE\0\0", 4), u"Files: LoadUnicodeFromStream: UTF-32 LE encoding not supported.",
+         u"Bytes 0 to 3 are FF FE 00 00, the UTF-32 LE byte-order mark." + save},
+        {"utf32be.dat", std::string("\0\0\xFE\xFF", 4), u"Files: LoadUnicodeFromStream: UTF-32 BE encoding not supported.",
+         u"Bytes 0 to 3 are 00 00 FE FF, the UTF-32 BE byte-order mark." + save},
+        {"utf16be.dat", "\xFE\xFF" + Utf16Be(u"A = 1"), u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
+         u"Bytes 0 and 1 are FE FF, the UTF-16 BE byte-order mark." + save},
+        {"utf16be_nobom.dat", Utf16Be(u"A = 1"), u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
+         u"Byte 0 is zero and byte 1 is not, as in UTF-16 BE text, and there is no byte-order mark." + save},
+        {"odd.dat", "\xFF\xFE" "AB" "C", u"Stream: End of data inside an Unicode character.",
+         u"Byte 4, the last, is half a UTF-16 LE character: the text has an odd number of bytes."},
+        {"empty.dat", "", u"Stream: Cannot change capacity of VectorStream stream (size: 0, desired capacity: 0).", u""},
     };
     for (const Case& c : cases) {
         const std::u16string path = testfiles::Write(c.name, c.bytes);
@@ -143,10 +145,11 @@ TEST(LoadUnicodeFromFile, RefusalsCarryTheWholeChain)
             common::LoadUnicodeFromFile(path, text);
             ADD_FAILURE() << c.name << " loaded";
         } catch (const common::Error& e) {
-            std::vector<std::u16string> expected = c.inner;
-            expected.push_back(u"Files: Cannot load Unicode characters from stream.");
-            expected.push_back(u"Files: Cannot load Unicode characters from file: " + path);
+            const std::vector<std::u16string> expected = {c.inner, u"Files: Cannot load Unicode characters from stream.",
+                                                          u"Files: Cannot load Unicode characters from file: " + path};
             EXPECT_EQ(Lines(e), expected) << c.name;
+            EXPECT_EQ(e.notes, c.note.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.note})
+                << c.name;
         }
     }
 }
@@ -192,9 +195,9 @@ TEST(DetectEncoding, StrayNulAndEastAsianUtf16WithoutAMark)
         common::LoadUnicodeFromFile(testfiles::Write("cjk_be.dat", Utf16Be(u"\u4E2D\u6587\u5B57\u7B26")), text);
         ADD_FAILURE() << "UTF-16 BE loaded";
     } catch (const common::Error& e) {
-        ASSERT_GE(e.messages.size(), 2u);
-        EXPECT_EQ(Lines(e)[1], u"Files: There is no byte-order mark, and from byte 0 on every pair of bytes reads as "
-                               u"a UTF-16 BE character. Save the text as UTF-8 or UTF-16 LE.");
+        ASSERT_EQ(e.notes.size(), 1u);
+        EXPECT_EQ(e.notes[0], u"There is no byte-order mark, and from byte 0 on every pair of bytes reads as "
+                              u"a UTF-16 BE character. Save the text as UTF-8 or UTF-16 LE.");
     }
 }
 

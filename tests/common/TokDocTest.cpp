@@ -31,14 +31,18 @@ std::u16string Parsed(const std::u16string& text)
     return Dump(root);
 }
 
-// The syntax error line without its location prefix, or "" when the text parses.
+// The syntax error line without its location prefix, then each note after " | ", or "" when
+// the text parses.
 std::u16string SyntaxError(const std::u16string& text)
 {
     TokDoc root;
     try {
         common::ParseText(root, text);
     } catch (const common::TokenizerError& e) {
-        return testfiles::Unlocated(e.messages.back()).substr(11);
+        std::u16string shown = testfiles::Unlocated(e.messages.back()).substr(11);
+        for (const std::u16string& note : e.notes)
+            shown += u" | " + note;
+        return shown;
     }
     return {};
 }
@@ -76,14 +80,17 @@ TEST(TokDoc, Grammar)
 TEST(TokDoc, SyntaxErrorsPointAtTheOffendingToken)
 {
     const std::pair<std::u16string, std::u16string> cases[] = {
-        {u"A = 1 B = 2", u"Tokenizer(row=1, col=7, char=7) Unknown error: name B where , or ; was expected"},
-        {u"A = { B = 1 } C = 2", u"Tokenizer(row=1, col=15, char=15) Unknown error: name C where , or ; was expected"},
+        {u"A = 1 B = 2", u"Tokenizer(row=1, col=7, char=7) Unknown error | Found name B where , or ; was expected."},
+        {u"A = { B = 1 } C = 2",
+         u"Tokenizer(row=1, col=15, char=15) Unknown error | Found name C where , or ; was expected."},
         {u"A = { B = 1", u"Tokenizer(row=1, col=11, char=11) Expected symbol: }"},
-        {u"A = { B = 1 ]", u"Tokenizer(row=1, col=13, char=13) Unknown error: symbol ] where , or ; was expected"},
-        {u"A = { B = 1;\n  C = { D = 2 ]", u"Tokenizer(row=2, col=15, char=28) Unknown error: symbol ] where , or ; was expected"},
-        {u"A = = 1", u"Tokenizer(row=1, col=5, char=5) Unknown error: symbol = where , or ; was expected"},
-        {u"= 1", u"Tokenizer(row=1, col=1, char=1) Unknown error: symbol = where , or ; was expected"},
-        {u"A = 1 \"two words\" 7", u"Tokenizer(row=1, col=7, char=7) Unknown error: string \"two words\" where , or ; was expected"},
+        {u"A = { B = 1 ]", u"Tokenizer(row=1, col=13, char=13) Unknown error | Found symbol ] where , or ; was expected."},
+        {u"A = { B = 1;\n  C = { D = 2 ]",
+         u"Tokenizer(row=2, col=15, char=28) Unknown error | Found symbol ] where , or ; was expected."},
+        {u"A = = 1", u"Tokenizer(row=1, col=5, char=5) Unknown error | Found symbol = where , or ; was expected."},
+        {u"= 1", u"Tokenizer(row=1, col=1, char=1) Unknown error | Found symbol = where , or ; was expected."},
+        {u"A = 1 \"two words\" 7",
+         u"Tokenizer(row=1, col=7, char=7) Unknown error | Found string \"two words\" where , or ; was expected."},
         {u"A = 1 \"x", u"Tokenizer(row=1, col=7, char=7) Unexpected end of data inside string constant."},
     };
     for (const auto& [text, message] : cases)
@@ -226,7 +233,8 @@ TEST(TokDoc, LoadFromFileReadsConfigFiles)
         FAIL() << "loaded";
     } catch (const common::TokenizerError& e) {
         EXPECT_EQ(testfiles::Lines(e),
-                  std::vector<std::u16string>{u"Tokenizer: Tokenizer(row=3, col=3, char=27) Unknown error: name Height where , or ; was expected"});
+                  std::vector<std::u16string>{u"Tokenizer: Tokenizer(row=3, col=3, char=27) Unknown error"});
+        EXPECT_EQ(e.notes, std::vector<std::u16string>{u"Found name Height where , or ; was expected."});
         EXPECT_EQ(e.row, 3u);
     }
     EXPECT_EQ(Dump(partial), u"Display={Width=1}") << "what was parsed before the error stays";

@@ -1,6 +1,8 @@
 // Every file the build puts in Data/, missing, cut in half and replaced by random bytes: the
 // show still plays to its end, writes every frame and says so in exactly one warning naming
-// the file. Each case runs the real program in a folder of its own (the program, and Data/
+// the file. A wire-frame model is read as far as it goes and what it holds is drawn: cut in
+// half it shows in part, with a warning only where the cut leaves a line the reader has to
+// decide on. Each case runs the real program in a folder of its own (the program, and Data/
 // beside it with the one broken file), two at a time.
 #include "tests/render/CaptureRun.h"
 
@@ -9,9 +11,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,6 +44,7 @@ struct Case {
     int exitCode = -1;
     std::string log{};
     double bandLit = -1.0;  // the landscape atlas's cases: share of the band's middle that is lit
+    render::Image modelFrame{};  // the wire-frame models' cases: a frame that shows the model
 };
 
 // One frame a second over the whole show (128 frames) reaches every section and every cue.
@@ -51,6 +56,31 @@ constexpr int ShowFrames = 128;
 // the frame at 46 s lies inside the landscape.
 const std::string LandscapeAtlas = "Data/Landscape/LandscapeAssets.dds";
 constexpr int LandscapeFrame = 46;
+
+bool IsModel(const std::string& file)
+{
+    return fs::path(file).extension() == ".obj";
+}
+
+// A frame (second) of each wire-frame model's section of the timeline in which the first half of
+// its file shows. The Tube's first half stays out of its camera's view all through its section.
+const std::map<std::string, int> ModelFrames = {
+    {"Data/Frame/CeilLines.obj", 40}, {"Data/Frame/Tower.obj", 64},     {"Data/Frame/Needles.obj", 69},
+    {"Data/Frame/Flower.obj", 86},    {"Data/Frame/Framework.obj", 90},
+};
+
+// Share of the pixels that differ between two frames of the same moment (captures repeat
+// exactly, so any difference is drawn).
+double ChangedShare(const render::Image& a, const render::Image& b)
+{
+    if (a.rgb.empty() || a.rgb.size() != b.rgb.size())
+        return -1.0;
+    int changed = 0;
+    for (uint32_t y = 0; y < a.height; ++y)
+        for (uint32_t x = 0; x < a.width; ++x)
+            changed += std::abs(a.Brightness(x, y) - b.Brightness(x, y)) > 8;
+    return double(changed) / (a.width * a.height);
+}
 
 double BandLit(const render::Image& image)
 {
@@ -116,11 +146,12 @@ void RunCase(Case& c, const fs::path& root)
     c.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log);
     c.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (c.file == LandscapeAtlas) {
-        render::CaptureRun run;
-        run.folder = output;
+    render::CaptureRun run;
+    run.folder = output;
+    if (c.file == LandscapeAtlas)
         c.bandLit = BandLit(render::LoadFrame(run, LandscapeFrame));
-    }
+    if (const auto model = ModelFrames.find(c.file); model != ModelFrames.end())
+        c.modelFrame = render::LoadFrame(run, model->second);
     fs::remove_all(folder);
 }
 
@@ -180,7 +211,29 @@ TEST(FaultMatrix, EveryBrokenDataFileIsNamedOnceAndTheShowPlaysToItsEnd)
         for (const std::string& line : Lines(c.log))
             if (line.rfind("ZORVEX: ", 0) == 0)
                 warnings.push_back(line);
-        ASSERT_EQ(warnings.size(), 1u);
+        const bool model = IsModel(c.file);
+        if (model && c.fault == Fault::Truncated) {
+            // The half that is left is drawn: the frame is not the bare gradient of the missing case.
+            if (ModelFrames.count(c.file) > 0) {
+                const auto missing = std::find_if(cases.begin(), cases.end(), [&](const Case& other) {
+                    return other.file == c.file && other.fault == Fault::Missing;
+                });
+                EXPECT_GT(ChangedShare(c.modelFrame, missing->modelFrame), 0.03) << "the cut model is not drawn";
+            }
+            for (const std::string& warning : warnings)
+                EXPECT_EQ(warning.find("playing without"), std::string::npos) << warning;
+        }
+        // A cut model warns only when the cut leaves a line the reader has to decide on; random
+        // bytes may by chance hold a face at the origin, which reads without a word.
+        if (model && c.fault != Fault::Missing) {
+            ASSERT_LE(warnings.size(), 1u);
+            if (warnings.empty()) {
+                std::printf("%-36s %-9s (no warning)\n", c.file.c_str(), Name(c.fault));
+                continue;
+            }
+        } else {
+            ASSERT_EQ(warnings.size(), 1u);
+        }
         EXPECT_EQ(warnings[0].rfind("ZORVEX: " + c.file + ": ", 0), 0u);
         EXPECT_EQ(warnings[0].back(), '.');
         EXPECT_EQ(warnings[0].find(ZORVEX_BIN_DIR), std::string::npos) << "the path is shown relative to Data/";

@@ -1,5 +1,5 @@
-// SIGINT and SIGTERM during a capture: the program stops, throws the unfinished output away,
-// leaves an earlier video as it was, says "Capture interrupted." and fails.
+// SIGINT and SIGTERM during a capture or a benchmark: the program stops, throws its unfinished
+// output away, leaves an earlier one as it was, says what it interrupted and fails.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +12,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,8 +26,15 @@ namespace fs = std::filesystem;
 
 struct Interrupted {
     int exitCode = -1;
-    std::string log;
+    std::string log;  // stderr
+    std::string out;  // stdout
 };
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 size_t FilesIn(const fs::path& folder)
 {
@@ -36,39 +45,48 @@ size_t FilesIn(const fs::path& folder)
     return count;
 }
 
-// Starts a whole-show capture into `output`, waits until `started` says it is under way, then
-// sends `signal`.
-template <typename Started>
-Interrupted CaptureAndInterrupt(const fs::path& output, int signal, Started started)
+// Every file and folder under `folder` with its content (empty for a folder).
+std::map<std::string, std::string> Contents(const fs::path& folder)
 {
-    const fs::path log = output.parent_path() / (output.filename().string() + ".stderr.txt");
-    std::vector<std::string> args = {std::string(ZORVEX_BIN_DIR) + "/zorvex", "--ResX=64", "--ResY=36",
-                                     "--CaptureRate=30", "--Capture=" + output.string()};
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        contents[fs::relative(entry.path(), folder).string()] = entry.is_directory() ? "" : ReadFile(entry.path());
+    return contents;
+}
+
+// Runs the program headless at a small size with `options`, waits until `started` (given what it
+// printed on stderr so far) says the run is under way, then sends `signal`.
+Interrupted RunAndInterrupt(const fs::path& logs, std::vector<std::string> options, int signal,
+                            const std::function<bool(const std::string& log)>& started)
+{
+    std::vector<std::string> args = {std::string(ZORVEX_BIN_DIR) + "/zorvex", "--ResX=64", "--ResY=36"};
+    args.insert(args.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    const fs::path err = logs / "stderr.txt", out = logs / "stdout.txt";
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t child = -1;
     EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    Interrupted result;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!started() && std::chrono::steady_clock::now() < deadline)
+    while (!started(ReadFile(err)) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(started()) << "the capture never got under way";
+    EXPECT_TRUE(started(ReadFile(err))) << "the run never got under way";
     kill(child, signal);
     int status = 0;
     waitpid(child, &status, 0);
+    Interrupted result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log);
-    result.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    fs::remove(log);
+    result.log = ReadFile(err);
+    result.out = ReadFile(out);
     return result;
 }
 
@@ -80,38 +98,55 @@ fs::path Fresh(const std::string& name)
     return folder;
 }
 
-TEST(Interrupt, AnInterruptedFrameCaptureLeavesNoFrames)
+TEST(Interrupt, AnInterruptedRunLeavesItsOutputFolderAsItWas)
 {
-    for (int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        const fs::path frames = Fresh("frames") / "frames";
-        const Interrupted run = CaptureAndInterrupt(frames, signal, [&] { return FilesIn(frames) >= 5; });
-        EXPECT_EQ(run.exitCode, 128 + signal) << run.log;
-        EXPECT_NE(run.log.find("Capture interrupted."), std::string::npos) << run.log;
-        EXPECT_EQ(run.log.find("Captured"), std::string::npos) << run.log;
-        EXPECT_EQ(FilesIn(frames), 0u) << "the frames of the interrupted run stay";
-    }
-}
+    struct Case {
+        const char* name;
+        const char* output;   // under the case's folder
+        const char* earlier;  // an earlier file's content there; nullptr: an empty folder
+        std::vector<std::string> options;  // OUT stands for the output's path
+        const char* message;
+        // Whether the run is under way, from its folder and its stderr so far.
+        std::function<bool(const fs::path& output, const std::string& log)> started;
+    };
+    const Case cases[] = {
+        {"frames", "frames", nullptr, {"--CaptureRate=30", "--Capture=OUT"}, "Capture interrupted.",
+         [](const fs::path& output, const std::string&) { return FilesIn(output) >= 5; }},
+        {"video", "show.mp4", "the earlier video", {"--CaptureRate=30", "--Capture=OUT"}, "Capture interrupted.",
+         [](const fs::path& output, const std::string&) {
+             std::error_code error;
+             const fs::path partial = output.parent_path() / ".show.partial.mp4";
+             return fs::exists(partial, error) && fs::file_size(partial, error) > 0;
+         }},
+        {"benchmark", "figures.json", "the earlier figures", {"--LogConsole", "--Benchmark=OUT"},
+         "Benchmark interrupted.",
+         [](const fs::path&, const std::string& log) { return log.find("loading done") != std::string::npos; }},
+    };
+    for (const Case& c : cases) {
+        for (int signal : {SIGINT, SIGTERM}) {
+            SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(signal));
+            const fs::path logs = Fresh(std::string(c.name) + "-logs");
+            const fs::path folder = Fresh(c.name);
+            const fs::path output = folder / c.output;
+            if (c.earlier)
+                std::ofstream(output) << c.earlier;
+            else
+                fs::create_directories(output);
+            const std::map<std::string, std::string> before = Contents(folder);
+            std::vector<std::string> options = c.options;
+            for (std::string& option : options)
+                if (const size_t at = option.find("OUT"); at != std::string::npos)
+                    option.replace(at, 3, output.string());
 
-TEST(Interrupt, AnInterruptedVideoKeepsTheEarlierOne)
-{
-    for (int signal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(signal);
-        const fs::path folder = Fresh("video");
-        const fs::path video = folder / "show.mp4";
-        std::ofstream(video) << "the earlier video";
-        const fs::path partial = folder / ".show.partial.mp4";
-        const Interrupted run = CaptureAndInterrupt(video, signal, [&] {
-            std::error_code error;
-            return fs::exists(partial, error) && fs::file_size(partial, error) > 0;
-        });
-        EXPECT_EQ(run.exitCode, 128 + signal) << run.log;
-        EXPECT_NE(run.log.find("Capture interrupted."), std::string::npos) << run.log;
-        EXPECT_EQ(run.log.find("Broken pipe"), std::string::npos) << run.log;
-        std::ifstream in(video);
-        const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(kept, "the earlier video");
-        EXPECT_FALSE(fs::exists(partial)) << "the unfinished output stays";
+            const Interrupted run = RunAndInterrupt(logs, options, signal,
+                                                    [&](const std::string& log) { return c.started(output, log); });
+            EXPECT_EQ(run.exitCode, 128 + signal) << run.log;
+            EXPECT_NE(run.log.find(c.message), std::string::npos) << run.log;
+            EXPECT_EQ(run.log.find("Captured"), std::string::npos) << run.log;
+            EXPECT_EQ(run.log.find("Broken pipe"), std::string::npos) << run.log;
+            EXPECT_EQ(run.out, "") << "an interrupted run reports no result";
+            EXPECT_EQ(Contents(folder), before) << "the interrupted run's output stays, or an earlier one changed";
+        }
     }
 }
 

@@ -173,32 +173,46 @@ TEST(ObjReader, NegativeReferencesCountBackFromTheNewestEntry)
     EXPECT_EQ(EdgeRefs(early), (std::vector<std::pair<int, int>>{{2, 1}}));
 }
 
-TEST(ObjReader, ReferencesThatNameNothingResolveToZeros)
+TEST(ObjReader, ReferencesResolveAsAtoiReadsThemAndBeyondTheListToZeros)
 {
     ObjLoadState state;
     state.positions = {{1, 2, 3}, {4, 5, 6}};
     state.texCoords = {{0.5f, 0.25f}};
-    const char* const nothing[] = {"0", "3", "-3", "7/2", "-1/-2", "x", "", "99999999999999",
-                                   "-99999999999999", "2/99999999999999", "-9223372036854775808"};
-    for (const char* reference : nothing) {
-        SCOPED_TRACE(reference);
-        const ObjResolvedRef r = ResolveFaceRef(reference, state);
-        const std::string text = reference;
-        const bool positionValid = text == "-1/-2" || text == "2/99999999999999";
-        EXPECT_EQ(r.position.x, positionValid ? 4.0f : 0.0f);
-        EXPECT_EQ(r.texCoord.u, 0.0f);
-        EXPECT_EQ(r.texCoord.v, 0.0f);
+    struct Case {
+        const char* reference;
+        float x, u;  // resolved position x and texture u
+        bool positionRead, texCoordRead;
+    };
+    const Case cases[] = {
+        {"0", 0, 0, true, true},  // index 0 stands for zeros
+        {"x", 0, 0, true, true},  // no digits read as 0
+        {"", 0, 0, true, true},
+        {" +2/1", 4, 0.5f, true, true},  // atoi's leading blank and sign
+        {"-1/-1", 4, 0.5f, true, true},
+        {"1//1", 1, 0, true, true},
+        {"3", 0, 0, false, true},
+        {"-3", 0, 0, false, true},
+        {"7/2", 0, 0, false, false},
+        {"-1/-2", 4, 0, true, false},
+        {"99999999999999", 0, 0, false, true},
+        {"-99999999999999", 0, 0, false, true},
+        {"2/99999999999999", 4, 0, true, false},
+        {"-9223372036854775808", 0, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        const ObjResolvedRef r = ResolveFaceRef(c.reference, state);
+        EXPECT_EQ(r.position.x, c.x);
+        EXPECT_EQ(r.texCoord.u, c.u);
+        EXPECT_EQ(r.positionRead, c.positionRead);
+        EXPECT_EQ(r.texCoordRead, c.texCoordRead);
+        if (!r.positionRead) {
+            EXPECT_EQ(r.position.z, 0.0f);
+        }
+        if (!r.texCoordRead) {
+            EXPECT_EQ(r.texCoord.v, 0.0f);
+        }
     }
-    const ObjResolvedRef valid = ResolveFaceRef(" +2/1", state);  // atoi's leading blank and sign
-    EXPECT_EQ(valid.position.z, 6.0f);
-    EXPECT_EQ(valid.texCoord.u, 0.5f);
-}
-
-TEST(ObjReader, OverlongReferencesDropTheFace)
-{
-    // A reader limited to 15 characters must not split a longer reference into two.
-    const ObjLoadState state = ReadText(sixPositions + "f 1 0000000000000002 3\nf 1 000000000000002 3\n");
-    EXPECT_EQ(EdgeRefs(state), (std::vector<std::pair<int, int>>{{3, 1}, {1, 2}, {2, 3}}));
 }
 
 TEST(ObjReader, IgnoredLinesChangeNothing)
@@ -274,44 +288,107 @@ TEST(ObjReader, LongLinesAreReadInPiecesOf1023Bytes)
     EXPECT_FALSE(state.edgeMode);  // the name was cut to 63 characters
 }
 
-TEST(ObjReader, AnUnopenableFileGivesAnEmptyStateAndOneWarning)
+TEST(ObjReader, AnUnopenableFileGivesAnEmptyStateAndSaysWhy)
 {
     testing::internal::CaptureStderr();
     const ObjLoadState state = ReadObjFile(common::Utf8ToUtf16(TempPath("no_such_model.obj")));
-    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the scene prints the one warning
     EXPECT_TRUE(state.positions.empty());
     EXPECT_TRUE(state.edges.empty());
     EXPECT_TRUE(state.triangles.empty());
-    EXPECT_NE(warning.find("no_such_model.obj"), std::string::npos);
-    EXPECT_NE(warning.find("No such file or directory"), std::string::npos);
-    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1);
+    EXPECT_EQ(state.problem, "No such file or directory");
 }
 
-// A cut or corrupt model is read all the same but says what is wrong, so the scene can leave
-// it out; a whole one says nothing.
-TEST(ObjReader, BrokenModelsSayWhatIsWrongWithThem)
+// Every form the format gives a meaning to is read as such, with nothing to report. Each case
+// starts from an edge (5, 6), so that no case leaves the model empty.
+TEST(ObjReader, EveryFormWithAMeaningIsReadWithoutAWord)
 {
-    const std::pair<std::string, std::string> cases[] = {
-        {sixPositions + "f 1 2\nf 3 4 5\n", ""},
-        {sixPositions + "o Panel\nvt 0 0\nf 1/1 2/1 3/1 4/1\n", ""},
-        {sixPositions + "f 1 2\nf 3 4 5", "the file ends in the middle of a line"},
-        {sixPositions + "f 1 2\nf 3 4 9\n", "line 8 is broken"},
-        {sixPositions + "f 1 2\nf 1\n", "line 8 is broken"},
-        {"v 1 2\nv 3 4 5\nf 1 2\n", "line 1 is broken"},
-        {sixPositions + "o Panel\nf 1/7 2/1 3/1\n", "line 8 is broken"},
-        {sixPositions, "no edges or faces"},
-        {"\x93\x11 zq\n\xff\xfe\n", "no edges or faces"},
+    using Edges = std::vector<std::pair<int, int>>;
+    using Triangles = std::vector<std::vector<int>>;
+    struct Case {
+        std::string text;
+        Edges edges;
+        Triangles triangles;
+    };
+    const Case cases[] = {
+        {"f 1 2 3\n", {{3, 1}, {1, 2}, {2, 3}}, {}},
+        {"f 1 2 3 4 5 6\n", {{4, 1}, {1, 2}, {2, 3}, {3, 4}}, {}},
+        {"f 0 1 2\n", {{2, 0}, {0, 1}, {1, 2}}, {}},  // 0 is the origin
+        {"f -1 -6\n", {{6, 1}}, {}},
+        {"f 1/9 2/-9\n", {{1, 2}}, {}},  // edges drop their texture indices
+        {"f 1\n", {}, {}},
+        {"f \n", {}, {}},
+        {"f\n", {}, {}},
+        {"f 1 2 3", {{3, 1}, {1, 2}, {2, 3}}, {}},  // a last line without its line break
+        {"f 1 2 3\r\n", {{3, 1}, {1, 2}, {2, 3}}, {}},
+        {"o Panel\nf 1//1 2//1 3//1\n", {}, {{1, 2, 3}}},
+        {"o Panel\nf 1/ 2/ 3/ 4/\n", {}, {{1, 2, 3}, {3, 1, 4}}},
+        {"o Panel\nf 0 1 2\n", {}, {{0, 1, 2}}},
+        {"o Panel\nf 1 2\n", {}, {}},
+        {"o Panel\nf \n", {}, {}},
+        {"o Panel\nf 1 2 3 4 99999\n", {}, {{1, 2, 3}, {3, 1, 4}}},  // the fifth is never scanned
+        {"o Panel\nf 1 2 3", {}, {{1, 2, 3}}},
+        {"o Ring_Edges\nf 1 2 3\n", {}, {{1, 2, 3}}},
+        {"o \nf 1 2 3\n", {}, {{1, 2, 3}}},
+        {"o " + std::string(57, 'x') + "_edges\nf 1 2\n", {{1, 2}}, {}},
+        {"v\nvt\nvn 0 1 0\ng g\nl 1 2\nmtllib m.mtl\nusemtl R\ns 1\n# f 1 2\n\n", {}, {}},
+        {"#" + std::string(1022, ' ') + "f 1 2\n", {{1, 2}}, {}},  // a long line read in pieces
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const auto& [text, problem] = cases[i];
-        SCOPED_TRACE(text);
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text);
         testing::internal::CaptureStderr();
-        const ObjLoadState state = ReadText(text, "broken_" + std::to_string(i) + ".obj");
-        const std::string warning = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(state.problem, problem);
-        EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), problem.empty() ? 0 : 1) << warning;
-        if (!problem.empty()) {
-            EXPECT_NE(warning.find(problem), std::string::npos) << warning;
-        }
+        const ObjLoadState state = ReadText(sixPositions + "f 5 6\n" + c.text, "form_" + std::to_string(i) + ".obj");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(state.problem, "");
+        Edges edges = {{5, 6}};
+        edges.insert(edges.end(), c.edges.begin(), c.edges.end());
+        EXPECT_EQ(EdgeRefs(state), edges);
+        EXPECT_EQ(TriangleRefs(state), c.triangles);
+    }
+}
+
+// Where the format leaves the reading to us, the model keeps everything else and `problem`
+// names the first such line and what was done with it.
+TEST(ObjReader, ReadingsLeftToUsAreNamedByTheirFirstLine)
+{
+    using Edges = std::vector<std::pair<int, int>>;
+    struct Case {
+        std::string text;
+        std::string problem;
+        Edges edges;
+        size_t triangles;
+    };
+    const std::string longName = "o " + std::string(58, 'x') + "_edges\n";
+    const Case cases[] = {
+        {sixPositions + "f 1 2\nf 3 4 9\nf 5 6\n", "line 8: a face naming a vertex not read yet, the face left out",
+         {{1, 2}, {5, 6}}, 0},
+        {"f 1 2\n" + sixPositions + "f 5 6\n", "line 1: a face naming a vertex not read yet, the face left out",
+         {{5, 6}}, 0},
+        {sixPositions + "f -7 1\nf 5 6\n", "line 7: a face naming a vertex not read yet, the face left out",
+         {{5, 6}}, 0},
+        {sixPositions + "o Panel\nvt 0 0\nf 1/1 2/2 3/1\n",
+         "line 9: a face naming a texture coordinate not read yet, taken as (0, 0)", {}, 1},
+        {sixPositions + "f 1 0000000000000002 3\nf 1 000000000000002 3\n",
+         "line 7: a face reference longer than 15 characters, the face left out", {{3, 1}, {1, 2}, {2, 3}}, 0},
+        {sixPositions + longName + "f 1 2 3\n",
+         "line 7: an object name longer than 63 characters, cut to its first 63", {}, 1},  // "_edge"
+        {"v 1 2\nv 3 4 5\nf 1 2\n", "line 1: a position with fewer than 3 numbers, the missing ones read as 0",
+         {{1, 3}}, 0},
+        {sixPositions + "f 1 2\nv 7 8", "line 8: a position with fewer than 3 numbers, the missing ones read as 0",
+         {{1, 2}}, 0},  // a file cut in the middle of a line
+        {sixPositions + "o Panel\nvt 0.5\nf 1/1 2/1 3/1\nv 1\n",
+         "line 8: a texture coordinate with fewer than 2 numbers, the missing ones read as 0", {}, 1},
+        {sixPositions, "no edges or faces", {}, 0},
+        {sixPositions + "f 7 8\n", "no edges or faces", {}, 0},
+        {"\x93\x11 zq\n\xff\xfe\n", "no edges or faces", {}, 0},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text);
+        const ObjLoadState state = ReadText(c.text, "decided_" + std::to_string(i) + ".obj");
+        EXPECT_EQ(state.problem, c.problem);
+        EXPECT_EQ(EdgeRefs(state), c.edges);
+        EXPECT_EQ(state.triangles.size(), c.triangles);
     }
 }

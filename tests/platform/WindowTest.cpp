@@ -97,7 +97,7 @@ TEST(Window, WritePngKeepsPixelsAndRefusesBadInput)
     EXPECT_FALSE(platform::WritePng("/nonexistent-folder/x.png", 2, 2, rgb));
 }
 
-// A message reaches stderr whole: a NUL no longer ends it, and control characters show as
+// A message reaches stderr whole: a NUL inside does not end it, and control characters show as
 // \xHH (a tokenizer error about a NUL keeps its closing quote).
 TEST(Window, MessageTextKeepsItsLengthAndShowsControlCharacters)
 {

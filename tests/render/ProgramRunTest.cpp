@@ -88,6 +88,7 @@ TEST(ProgramRun, CaptureOptionsThatCannotWorkEndAtOnce)
         {"--Capture=frames --CaptureStart=2 --CaptureEnd=1",
          "The capture range 2 s to 1 s holds no frame: the show runs from 0 s to 128 s."},
         {"--Capture=frames --CaptureStart=200", "The capture range 200 s to the end holds no frame"},
+        {"--CaptureStart=200", "The option \"--CaptureStart=200\" needs --Capture=PATH, which is not given."},
         {"--Capture= --CaptureEnd=1", "Command line parameters syntax error."},
         {"--Capture=file/frames --CaptureEnd=0.1", "cannot create the capture folder \"file/frames\""},
     };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,8 @@ struct Stream {
 std::vector<Stream> Probe(const std::string& file)
 {
     const std::string text = Read("ffprobe -v error -count_frames -show_entries "
-                                  "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames,pix_fmt "
+                                  "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames,pix_fmt,"
+                                  "color_space,color_transfer,color_primaries,color_range "
                                   "-of default=nw=0 '" + file + "'");
     std::vector<Stream> streams;
     std::istringstream lines(text);
@@ -53,6 +55,24 @@ std::vector<Stream> Probe(const std::string& file)
     }
     return streams;
 }
+
+// The top-level boxes of an MP4 file in the order ffprobe meets them in the file.
+std::vector<std::string> TopLevelBoxes(const std::string& file)
+{
+    const std::string text = Read("ffprobe -v trace '" + file + "' 2>&1");
+    std::vector<std::string> boxes;
+    const std::string marker = "type:'", atRoot = "' parent:'root'";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const size_t end = text.find('\'', at + marker.size());
+        if (end != std::string::npos && text.compare(end, atRoot.size(), atRoot) == 0)
+            boxes.push_back(text.substr(at + marker.size(), end - at - marker.size()));
+    }
+    return boxes;
+}
+
+// BT.709 colour in limited range, said so in the stream: what players assume of HD video anyway.
+const std::map<std::string, std::string> Bt709 = {{"color_space", "bt709"}, {"color_transfer", "bt709"},
+                                                  {"color_primaries", "bt709"}, {"color_range", "tv"}};
 
 // Every video frame decoded to RGB, one after the other.
 std::string DecodedFrames(const std::string& file)
@@ -124,7 +144,15 @@ TEST_F(VideoCapture, Mp4HasTheRateSizeFramesAndSoundtrack)
     ExpectFields(*picture, {{"codec_name", "h264"}, {"pix_fmt", "yuv420p"}, {"width", std::to_string(Width)},
                             {"height", std::to_string(Height)}, {"r_frame_rate", std::to_string(Rate) + "/1"},
                             {"nb_read_frames", "30"}});
+    ExpectFields(*picture, Bt709);
     ExpectFields(*sound, {{"codec_type", "audio"}, {"codec_name", "aac"}});
+    // The index comes before the frames, so that a player can start while the file arrives.
+    const std::vector<std::string> boxes = TopLevelBoxes(video->folder);
+    const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+    const auto mdat = std::find(boxes.begin(), boxes.end(), "mdat");
+    ASSERT_NE(moov, boxes.end()) << ::testing::PrintToString(boxes);
+    ASSERT_NE(mdat, boxes.end()) << ::testing::PrintToString(boxes);
+    EXPECT_LT(moov, mdat) << ::testing::PrintToString(boxes);
     // No stray partial file is left beside the video.
     EXPECT_EQ(std::distance(fs::directory_iterator(*folder / "video"), fs::directory_iterator()), 1);
 }
@@ -186,5 +214,6 @@ TEST_F(VideoCapture, WebmOfAnOddSizeIsVp9PaddedToEven)
     const std::vector<Stream> streams = Probe(video);
     ASSERT_EQ(streams.size(), 2u);
     ExpectFields(streams[0], {{"codec_name", "vp9"}, {"width", "162"}, {"height", "92"}, {"nb_read_frames", "6"}});
+    ExpectFields(streams[0], Bt709);
     ExpectFields(streams[1], {{"codec_name", "opus"}});
 }
