@@ -32,8 +32,6 @@ const char* const CommonPrelude =
 const char* const VertexPrelude =
     "layout(location = 0) in vec4 inPosition;\n"
     "layout(location = 1) in vec4 inTexCoord;\n"
-    "layout(location = 2) in vec4 inTexCoord1;\n"
-    "layout(location = 3) in vec4 inTexCoord2;\n"
     "// Direct3D pixel coordinates (pixel centres on integers, y down) with z and 1/w.\n"
     "vec4 PretransformedToClip(vec4 xyzrhw)\n"
     "{\n"
