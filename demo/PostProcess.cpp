@@ -40,12 +40,12 @@ void BrightPass(gfx::Effect& effect, float level, float glowA, float glowB)
     DrawScreenPass(effect, "Bright", quarterWidth, quarterHeight);
 }
 
-void BlurPass(gfx::Effect& effect, gfx::Surface* target, float dx, float dy, gfx::Texture* source, bool luma)
+void BlurPass(gfx::Effect& effect, gfx::Surface* target, float dx, float dy, gfx::Texture* source)
 {
     const RenderTargetScope scope(target);
     effect.SetTexture("g_Texture", source);
     effect.SetVector("g_TexOffset", {static_cast<float>(double(dx) * texelWidth),
-                                     static_cast<float>(double(dy) * texelHeight), luma ? 1.0f : 0.0f, 0.0f});
+                                     static_cast<float>(double(dy) * texelHeight), 0.0f, 0.0f});
     DrawScreenPass(effect, "Blur", quarterWidth, quarterHeight);
 }
 
@@ -69,9 +69,8 @@ void FinalPass(gfx::Effect& effect, const NoiseParams& noise, bool useBlurModeFi
 void RunChain(gfx::Effect& effect, const PostProcessInputs& in, bool useBlurModeFinal, float r1, float r2)
 {
     BrightPass(effect, 1.0f, in.glowA, in.glowB);
-    // The glow's alpha, the blurred luma, serves only the blurred final look.
-    BlurPass(effect, scratchSurface, 1.0f, 0.0f, glowTexture.get(), useBlurModeFinal);
-    BlurPass(effect, glowSurface, 0.0f, 1.0f, scratchTexture.get(), useBlurModeFinal);
+    BlurPass(effect, scratchSurface, 1.0f, 0.0f, glowTexture.get());
+    BlurPass(effect, glowSurface, 0.0f, 1.0f, scratchTexture.get());
     FinalPass(effect, in.noise, useBlurModeFinal, in.m1, in.m2, r1, r2);
 }
 

@@ -92,42 +92,6 @@ bool StateValue(const StateKey& key, const common::TokDoc& item, uint32_t& value
     return false;
 }
 
-bool ReadTechnique(const common::TokDoc& node, EffectTechnique& technique, std::string& reason)
-{
-    technique.name = Text(node.value);
-    const std::string where = "technique " + technique.name + ": ";
-    for (const common::TokDoc* item = node.firstChild.get(); item; item = item->nextSibling.get()) {
-        const std::string name = Text(item->name);
-        if (name == "VertexShader") {
-            technique.vertexShader = Text(item->value);
-            continue;
-        }
-        if (name == "PixelShader") {
-            technique.pixelShader = Text(item->value);
-            continue;
-        }
-        const StateKey* key = nullptr;
-        for (const StateKey& k : StateKeys)
-            if (name == k.name)
-                key = &k;
-        if (!key) {
-            reason = where + "unknown state \"" + name + "\"";
-            return false;
-        }
-        uint32_t value = 0;
-        if (!StateValue(*key, *item, value)) {
-            reason = where + "bad value \"" + Text(item->value) + "\" for " + name;
-            return false;
-        }
-        technique.states.emplace_back(key->state, value);
-    }
-    if (technique.name.empty() || technique.vertexShader.empty() || technique.pixelShader.empty()) {
-        reason = where + "needs a name, a VertexShader and a PixelShader";
-        return false;
-    }
-    return true;
-}
-
 bool ReadSampler(const common::TokDoc& node, EffectSampler& sampler, std::string& reason)
 {
     sampler.name = Text(node.value);
@@ -158,6 +122,51 @@ bool ReadSampler(const common::TokDoc& node, EffectSampler& sampler, std::string
             reason = where + "bad value \"" + value + "\" for " + name;
             return false;
         }
+    }
+    return true;
+}
+
+bool ReadTechnique(const common::TokDoc& node, EffectTechnique& technique, std::string& reason)
+{
+    technique.name = Text(node.value);
+    const std::string where = "technique " + technique.name + ": ";
+    for (const common::TokDoc* item = node.firstChild.get(); item; item = item->nextSibling.get()) {
+        const std::string name = Text(item->name);
+        if (name == "VertexShader") {
+            technique.vertexShader = Text(item->value);
+            continue;
+        }
+        if (name == "PixelShader") {
+            technique.pixelShader = Text(item->value);
+            continue;
+        }
+        if (name == "Sampler") {
+            EffectSampler sampler;
+            if (!ReadSampler(*item, sampler, reason)) {
+                reason = where + reason;
+                return false;
+            }
+            technique.samplers.push_back(std::move(sampler));
+            continue;
+        }
+        const StateKey* key = nullptr;
+        for (const StateKey& k : StateKeys)
+            if (name == k.name)
+                key = &k;
+        if (!key) {
+            reason = where + "unknown state \"" + name + "\"";
+            return false;
+        }
+        uint32_t value = 0;
+        if (!StateValue(*key, *item, value)) {
+            reason = where + "bad value \"" + Text(item->value) + "\" for " + name;
+            return false;
+        }
+        technique.states.emplace_back(key->state, value);
+    }
+    if (technique.name.empty() || technique.vertexShader.empty() || technique.pixelShader.empty()) {
+        reason = where + "needs a name, a VertexShader and a PixelShader";
+        return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 //   Technique = Name { VertexShader = "..."; PixelShader = "..."; ZEnable = false; ... };
 //   Sampler = g_Texture { Filter = Linear; MipFilter = Linear; AddressU = Wrap; AddressV = Clamp; };
 //   (optionally MaxAnisotropy = 2 .. 16, used where the driver offers anisotropic filtering)
+// A Sampler inside a Technique replaces the file's settings for that name while the technique draws.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,7 @@ struct EffectTechnique {
     std::string vertexShader;
     std::string pixelShader;
     std::vector<std::pair<RenderState, uint32_t>> states;  // applied by BeginPass, in file order
+    std::vector<EffectSampler> samplers;                   // its own settings for some samplers
 };
 
 struct EffectDesc {

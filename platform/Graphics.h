@@ -25,15 +25,14 @@ enum class Format { A8R8G8B8, X8R8G8B8, DXT1, DXT3, DXT5 };
 
 enum class Pool { Managed, Dynamic, RenderTarget };
 
-// Vertex layouts (FVF). Attribute 0 is the position, attributes 1 to 3 the texture coordinates.
+// Vertex layouts (FVF). Attribute 0 is the position, attribute 1 the texture coordinate.
 enum class VertexFormat {
     XyzTex1,     // float3 position, float2 uv            (20 bytes)
     XyzrhwTex1,  // float4 pre-transformed, float2 uv     (24 bytes)
     Xyzrhw,      // float4 pre-transformed                (16 bytes)
     XyzTex4,     // float3 position, float4 texcoord      (28 bytes)
-    XyzrhwTex3,  // float4 pre-transformed, float2 uv, two float4 texcoords (56 bytes)
 };
-constexpr size_t VertexFormatCount = 5;
+constexpr size_t VertexFormatCount = 4;
 
 enum class PrimitiveType { TriangleList, TriangleStrip, TriangleFan, LineList, LineStrip, PointList };
 

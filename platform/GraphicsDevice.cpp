@@ -13,7 +13,6 @@ struct AttributeLayout {
     GLint positionSize;
     GLint texCoordSize;  // 0: none, the attribute reads (0, 0, 0, 1)
     GLuint texCoordOffset;
-    GLuint extraTexCoords = 0;  // float4 sets after the first, attributes 2 on
 };
 
 AttributeLayout LayoutOf(VertexFormat format)
@@ -23,14 +22,8 @@ AttributeLayout LayoutOf(VertexFormat format)
     case VertexFormat::XyzrhwTex1: return {4, 2, 16};
     case VertexFormat::Xyzrhw: return {4, 0, 0};
     case VertexFormat::XyzTex4: return {3, 4, 12};
-    case VertexFormat::XyzrhwTex3: return {4, 2, 16, 2};
     }
     return {3, 2, 12};
-}
-
-GLuint ExtraTexCoordOffset(const AttributeLayout& layout, GLuint set)
-{
-    return layout.texCoordOffset + GLuint(layout.texCoordSize) * 4 + set * 16;
 }
 
 GLenum BlendFactor(uint32_t blend)
@@ -89,7 +82,34 @@ void Enable(GLenum capability, bool on)
 
 }  // namespace
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+StreamBuffer::StreamBuffer(GLenum target) : target_(target)
+{
+    glGenBuffers(1, &buffer_);
+    glBindBuffer(target_, buffer_);
+    glBufferData(target_, GLsizeiptr(size_), nullptr, GL_STREAM_DRAW);
+}
+
+StreamBuffer::~StreamBuffer()
+{
+    glDeleteBuffers(1, &buffer_);
+}
+
+size_t StreamBuffer::Write(const void* data, size_t bytes, size_t alignment)
+{
+    glBindBuffer(target_, buffer_);
+    size_t at = (offset_ + alignment - 1) / alignment * alignment;
+    if (at + bytes > size_) {
+        while (size_ < bytes)
+            size_ *= 2;
+        glBufferData(target_, GLsizeiptr(size_), nullptr, GL_STREAM_DRAW);
+        at = 0;
+    }
+    glBufferSubData(target_, GLintptr(at), GLsizeiptr(bytes), data);
+    offset_ = at + bytes;
+    return at;
+}
+#else
 void StreamBuffer::Allocate(size_t segmentSize)
 {
     segmentSize_ = segmentSize;
@@ -176,8 +196,6 @@ GlDevice::GlDevice(platform::MainWindow& window)
     glCreateVertexArrays(GLsizei(vertexArrays_.size()), vertexArrays_.data());
 #ifdef __EMSCRIPTEN__
     // Attribute pointers are set by each draw, where the data's place in the buffer is known.
-    glGenBuffers(1, &vertexBuffer_);
-    glGenBuffers(1, &indexBuffer_);
 #else
     for (size_t i = 0; i < vertexArrays_.size(); ++i) {
         const GLuint vao = vertexArrays_[i];
@@ -189,11 +207,6 @@ GlDevice::GlDevice(platform::MainWindow& window)
             glEnableVertexArrayAttrib(vao, 1);
             glVertexArrayAttribFormat(vao, 1, layout.texCoordSize, GL_FLOAT, GL_FALSE, layout.texCoordOffset);
             glVertexArrayAttribBinding(vao, 1, 0);
-        }
-        for (GLuint set = 0; set < layout.extraTexCoords; ++set) {
-            glEnableVertexArrayAttrib(vao, 2 + set);
-            glVertexArrayAttribFormat(vao, 2 + set, 4, GL_FLOAT, GL_FALSE, ExtraTexCoordOffset(layout, set));
-            glVertexArrayAttribBinding(vao, 2 + set, 0);
         }
     }
 #endif
@@ -218,10 +231,6 @@ GlDevice::~GlDevice()
     target_ = nullptr;
     backBuffer_.reset();
     glDeleteVertexArrays(GLsizei(vertexArrays_.size()), vertexArrays_.data());
-#ifdef __EMSCRIPTEN__
-    glDeleteBuffers(1, &vertexBuffer_);
-    glDeleteBuffers(1, &indexBuffer_);
-#endif
     glDeleteTextures(1, &blackTexture_);
     glDeleteTextures(1, &backColour_);
     glDeleteRenderbuffers(1, &depth_);
@@ -367,27 +376,23 @@ void GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const uint16_t*
     const GLuint vao = vertexArrays_[size_t(vertexFormat_)];
     glBindVertexArray(vao);
 #ifdef __EMSCRIPTEN__
-    // No base-vertex draws: the vertices go up from vertex 0, so indices need no offset.
+    // No base-vertex draws: the vertices go up from vertex 0, so indices need no offset, and the
+    // attribute pointers start where they landed in the stream.
     const size_t vertexBytes = size_t(minIndex + vertexCount) * stride;
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), vertices, GL_STREAM_DRAW);
+    const size_t at = vertexStream_.Write(vertices, vertexBytes, sizeof(float));
     const AttributeLayout layout = LayoutOf(vertexFormat_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, layout.positionSize, GL_FLOAT, GL_FALSE, GLsizei(stride), nullptr);
+    glVertexAttribPointer(0, layout.positionSize, GL_FLOAT, GL_FALSE, GLsizei(stride),
+                          reinterpret_cast<const void*>(uintptr_t(at)));
     if (layout.texCoordSize) {
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, layout.texCoordSize, GL_FLOAT, GL_FALSE, GLsizei(stride),
-                              reinterpret_cast<const void*>(uintptr_t(layout.texCoordOffset)));
-    }
-    for (GLuint set = 0; set < layout.extraTexCoords; ++set) {
-        glEnableVertexAttribArray(2 + set);
-        glVertexAttribPointer(2 + set, 4, GL_FLOAT, GL_FALSE, GLsizei(stride),
-                              reinterpret_cast<const void*>(uintptr_t(ExtraTexCoordOffset(layout, set))));
+                              reinterpret_cast<const void*>(uintptr_t(at + layout.texCoordOffset)));
     }
     if (indices) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shape.vertices * sizeof(uint16_t)), indices, GL_STREAM_DRAW);
-        glDrawElements(shape.mode, GLsizei(shape.vertices), GL_UNSIGNED_SHORT, nullptr);
+        const size_t indexAt = indexStream_.Write(indices, shape.vertices * sizeof(uint16_t), sizeof(uint16_t));
+        glDrawElements(shape.mode, GLsizei(shape.vertices), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(uintptr_t(indexAt)));
     } else {
         glDrawArrays(shape.mode, 0, GLsizei(shape.vertices));
     }

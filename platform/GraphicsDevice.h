@@ -13,7 +13,25 @@ namespace gfx {
 constexpr uint32_t RenderStateCount = uint32_t(RenderState::BlendOp) + 1;
 using RenderStates = std::array<uint32_t, RenderStateCount>;
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+// Vertex or index data copied from CPU memory for one draw: one buffer written at a moving offset,
+// so a draw costs no new storage. Reaching the end orphans the buffer once (draws still reading
+// the old store keep it) and writing starts again at the beginning. WebGL maps no buffers.
+class StreamBuffer {
+public:
+    explicit StreamBuffer(GLenum target);
+    ~StreamBuffer();
+    // Binds the buffer to its target and returns the offset where `bytes` now start, a multiple
+    // of `alignment`.
+    size_t Write(const void* data, size_t bytes, size_t alignment);
+
+private:
+    GLenum target_;
+    GLuint buffer_ = 0;
+    size_t size_ = size_t(1) << 20;
+    size_t offset_ = 0;
+};
+#else
 // Vertex or index data copied from CPU memory for one draw: a persistently mapped ring of
 // segments. Leaving a segment fences it; coming back round waits for that fence, so data a draw
 // still reads is never overwritten and the driver never has to copy the buffer behind our back.
@@ -95,9 +113,8 @@ private:
     GLuint program_ = 0;
     std::array<GLuint, VertexFormatCount> vertexArrays_{};  // one per VertexFormat, with what each has bound
 #ifdef __EMSCRIPTEN__
-    // WebGL maps no buffers: each draw hands its data over with one upload.
-    GLuint vertexBuffer_ = 0;
-    GLuint indexBuffer_ = 0;
+    StreamBuffer vertexStream_{GL_ARRAY_BUFFER};
+    StreamBuffer indexStream_{GL_ELEMENT_ARRAY_BUFFER};
 #else
     std::array<GLuint, VertexFormatCount> boundVertexBuffer_{};
     std::array<uint32_t, VertexFormatCount> boundStride_{};

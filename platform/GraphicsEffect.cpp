@@ -32,8 +32,6 @@ const char* const CommonPrelude =
 const char* const VertexPrelude =
     "layout(location = 0) in vec4 inPosition;\n"
     "layout(location = 1) in vec4 inTexCoord;\n"
-    "layout(location = 2) in vec4 inTexCoord1;\n"
-    "layout(location = 3) in vec4 inTexCoord2;\n"
     "// Direct3D pixel coordinates (pixel centres on integers, y down) with z and 1/w.\n"
     "vec4 PretransformedToClip(vec4 xyzrhw)\n"
     "{\n"
@@ -193,7 +191,7 @@ struct Parameter {
     // Samplers only:
     bool isSampler = false;
     uint32_t unit = 0;
-    GLuint sampler = 0;
+    std::vector<GLuint> samplers;  // per technique: the file's settings, or the technique's own
     const GlTexture* texture = nullptr;
 };
 
@@ -210,13 +208,12 @@ public:
                 device_.UseProgram(0);
             glDeleteProgram(t.program);
         }
-        for (const Parameter& p : parameters_)
-            if (p.sampler)
-                glDeleteSamplers(1, &p.sampler);
+        for (const GLuint sampler : samplerObjects_)
+            glDeleteSamplers(1, &sampler);
     }
 
     // Collects the active uniforms of every program and gives each sampler a texture unit.
-    void FindParameters(const std::vector<EffectSampler>& samplers)
+    void FindParameters(const EffectDesc& desc)
     {
         for (size_t t = 0; t < techniques_.size(); ++t) {
             const GLuint program = techniques_[t].program;
@@ -238,7 +235,7 @@ public:
                 if (IsSamplerType(type) && !p.isSampler) {
                     p.isSampler = true;
                     p.unit = samplerCount_++;
-                    MakeSampler(p, samplers);
+                    MakeSamplers(p, desc);
                 }
                 if (p.isSampler)
                     glProgramUniform1i(program, location, GLint(p.unit));
@@ -332,22 +329,41 @@ private:
         return nullptr;
     }
 
-    void MakeSampler(Parameter& p, const std::vector<EffectSampler>& samplers)
+    // The last settings of that name in the list win; without any, Direct3D's defaults.
+    static const EffectSampler* SettingsFor(const std::string& name, const std::vector<EffectSampler>& samplers)
     {
-        EffectSampler settings;
+        const EffectSampler* found = nullptr;
         for (const EffectSampler& s : samplers)
-            if (s.name == p.name)
-                settings = s;
-        glCreateSamplers(1, &p.sampler);
-        glSamplerParameteri(p.sampler, GL_TEXTURE_MIN_FILTER, MinFilter(settings));
-        glSamplerParameteri(p.sampler, GL_TEXTURE_MAG_FILTER,
+            if (s.name == name)
+                found = &s;
+        return found;
+    }
+
+    void MakeSamplers(Parameter& p, const EffectDesc& desc)
+    {
+        const EffectSampler* shared = SettingsFor(p.name, desc.samplers);
+        const GLuint fromFile = MakeSampler(shared ? *shared : EffectSampler{});
+        p.samplers.assign(techniques_.size(), fromFile);
+        for (size_t t = 0; t < techniques_.size(); ++t)
+            if (const EffectSampler* own = SettingsFor(p.name, desc.techniques[t].samplers))
+                p.samplers[t] = MakeSampler(*own);
+    }
+
+    GLuint MakeSampler(const EffectSampler& settings)
+    {
+        GLuint sampler = 0;
+        glCreateSamplers(1, &sampler);
+        samplerObjects_.push_back(sampler);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, MinFilter(settings));
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                             settings.filter == SamplerFilter::Linear ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(p.sampler, GL_TEXTURE_WRAP_S, Wrap(settings.addressU));
-        glSamplerParameteri(p.sampler, GL_TEXTURE_WRAP_T, Wrap(settings.addressV));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, Wrap(settings.addressU));
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Wrap(settings.addressV));
         // Optional: without the extension the sampler stays isotropic.
         if (settings.maxAnisotropy > 1 && device_.MaxAnisotropy() > 1.0f)
-            glSamplerParameterf(p.sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+            glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
                                 std::min(float(settings.maxAnisotropy), device_.MaxAnisotropy()));
+        return sampler;
     }
 
     // Values go straight into every program that has the uniform; a value of the wrong kind
@@ -375,9 +391,11 @@ private:
 
     void BindTextures()
     {
+        if (current_ == NoTechnique)
+            return;
         for (const Parameter& p : parameters_)
             if (p.isSampler) {
-                glBindSampler(p.unit, p.sampler);
+                glBindSampler(p.unit, p.samplers[current_]);
                 device_.BindTexture(p.unit, p.texture);
             }
     }
@@ -389,6 +407,7 @@ private:
     std::string source_;
     bool warned_ = false;
     std::vector<Parameter> parameters_;
+    std::vector<GLuint> samplerObjects_;  // every sampler the parameters use, each once
     uint32_t samplerCount_ = 0;
     size_t current_ = 0;
     RenderStates saved_{};
@@ -411,7 +430,7 @@ std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, c
         techniques.push_back({t.name, program, t.states});
     }
     auto effect = std::make_unique<GlEffect>(device, std::move(techniques), source);
-    effect->FindParameters(desc.samplers);
+    effect->FindParameters(desc);
     return effect;
 }
 

@@ -105,7 +105,7 @@ void DrawSprites()
         return;
 
     EnsureQuadIndices(std::min(quads.size(), MaxQuadsPerDraw));
-    effect->SetTexture("g_Atlas", atlas.get());
+    effect->SetTexture("g_Texture", atlas.get());
     effect->SetTechnique("Assets");
     PassScope pass(*effect);
     // One draw in practice; only an extremely wide view needs more than 16-bit indices reach.

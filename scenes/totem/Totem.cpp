@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <vector>
 
 namespace Totem {
 
@@ -27,16 +26,12 @@ namespace {
 std::unique_ptr<gfx::Texture> totemAtlas;
 std::unique_ptr<gfx::Effect> totemEffect;
 
-// A corner of a drawn quad: the sprite's vertex and its two colours, so that the whole band goes
-// out in one draw.
-struct BandVertex {
-    TotemVertex corner;
-    ColourValue colour0, colour1;
-};
-static_assert(sizeof(BandVertex) == 56);
+constexpr uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
 
-// Kept from frame to frame, so drawing allocates nothing once it has grown.
-std::vector<BandVertex> bandVertices;
+gfx::Vector4 ToVector(const ColourValue& c)
+{
+    return {c.r, c.g, c.b, c.a};
+}
 
 ColourValue FromArgb(uint32_t argb)
 {
@@ -57,19 +52,13 @@ void RecolourSprite(TotemSprite& sprite)
                             sprite.rotation, colours.colour0, colours.colour1);
 }
 
-// Two triangles, top-left, top-right, bottom-left and bottom-left, top-right, bottom-right.
-void AddQuad(const TotemVertex* quad, const ColourValue& colour0, const ColourValue& colour1)
+void DrawQuad(const TotemVertex* quad, const ColourValue& colour0, const ColourValue& colour1)
 {
-    for (const int corner : {0, 1, 2, 2, 1, 3})
-        bandVertices.push_back({quad[corner], colour0, colour1});
-}
-
-void DrawQuads()
-{
-    if (!bandVertices.empty())
-        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, static_cast<uint32_t>(bandVertices.size() / 3),
-                                bandVertices.data(), sizeof(BandVertex));
-    bandVertices.clear();
+    totemEffect->SetVector("ObjectColor0", ToVector(colour0));
+    totemEffect->SetVector("ObjectColor1", ToVector(colour1));
+    totemEffect->CommitChanges();
+    device->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 4, 2, quadIndices, quad,
+                                   sizeof(TotemVertex));
 }
 
 }  // namespace
@@ -174,7 +163,7 @@ void Render()
     uint32_t passes = 0;
     totemEffect->Begin(&passes, 0);
     totemEffect->BeginPass(0);
-    device->SetFVF(gfx::VertexFormat::XyzrhwTex3);
+    device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
 
     // The band's background: both halves, full height. The rest of the target keeps the fluid.
     const float left = static_cast<float>(static_cast<int>(columnLeft)) - 0.5f;
@@ -185,13 +174,9 @@ void Render()
         {left, bottom, 0.5f, 1.0f, 0.5f, 0.5f}, {right, bottom, 0.5f, 1.0f, 0.5f, 0.5f}};
     const ColourValue backgroundTint = FromArgb(backgroundColour);
     totemEffect->SetTexture("ObjectTexture", whiteTexture.get());
-    totemEffect->CommitChanges();
-    AddQuad(background, backgroundTint, backgroundTint);
-    DrawQuads();
+    DrawQuad(background, backgroundTint, backgroundTint);
 
-    // Every sprite and its mirror image in one draw, in the order they blend.
     totemEffect->SetTexture("ObjectTexture", totemAtlas.get());
-    totemEffect->CommitChanges();
     for (const TotemSegment& segment : segmentQueue) {
         const double yOffset = static_cast<float>(segment.startRow * static_cast<double>(cellSize) - scroll);
         for (const TotemSprite& sprite : segment.sprites) {
@@ -201,14 +186,13 @@ void Render()
                 v.x = static_cast<float>(static_cast<double>(v.x) + columnLeft);
                 v.y = static_cast<float>(static_cast<double>(v.y) + yOffset);
             }
-            AddQuad(quad, sprite.colour0, sprite.colour1);
+            DrawQuad(quad, sprite.colour0, sprite.colour1);
             // The right half: the same quad mirrored about the band's centre line.
             for (TotemVertex& v : quad)
                 v.x = static_cast<float>(2.0 * mirrorAxis - v.x - 1.0);
-            AddQuad(quad, sprite.colour0, sprite.colour1);
+            DrawQuad(quad, sprite.colour0, sprite.colour1);
         }
     }
-    DrawQuads();
 
     totemEffect->EndPass();
     totemEffect->End();

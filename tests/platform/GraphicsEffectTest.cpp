@@ -189,6 +189,47 @@ Sampler = g_Smooth { Filter = Linear; AddressU = Clamp; AddressV = Clamp; };
     }
 }
 
+// Two techniques read one sampler; the second brings its own addressing, which holds only while
+// it draws: the first still wraps afterwards.
+TEST_F(EffectTest, ATechniquesOwnSamplerReplacesTheFilesWhileItDraws)
+{
+    const std::string text = R"(
+Shared = "uniform sampler2D g_T;";
+Technique = Wrapping {
+    VertexShader = "out vec2 uv; void main() { uv = inTexCoord.xy; gl_Position = PretransformedToClip(inPosition); }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_T, uv); }";
+    CullMode = None;
+};
+Technique = Clamping {
+    VertexShader = "out vec2 uv; void main() { uv = inTexCoord.xy; gl_Position = PretransformedToClip(inPosition); }";
+    PixelShader = "in vec2 uv; out vec4 outColor; void main() { outColor = texture(g_T, uv); }";
+    CullMode = None;
+    Sampler = g_T { Filter = Point; AddressU = Clamp; AddressV = Clamp; };
+};
+Sampler = g_T { Filter = Point; AddressU = Wrap; AddressV = Wrap; };
+)";
+    std::string err;
+    auto effect = Load("TechniqueSampler.fo", text, err);
+    ASSERT_NE(effect, nullptr) << err;
+    // 2x1: black on the left, white on the right, sampled at u = 1.125.
+    auto texture = device->CreateTexture(2, 1, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
+    gfx::LockedRect locked;
+    ASSERT_TRUE(texture->LockRect(0, locked, 0));
+    static_cast<uint32_t*>(locked.bits)[0] = 0xFF000000;
+    static_cast<uint32_t*>(locked.bits)[1] = 0xFFFFFFFF;
+    texture->UnlockRect(0);
+    effect->SetTexture("g_T", texture.get());
+    const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, 1.125f, 0.5f}, {0.5f, -0.5f, 0, 1, 1.125f, 0.5f},
+                          {-0.5f, 0.5f, 0, 1, 1.125f, 0.5f},  {0.5f, 0.5f, 0, 1, 1.125f, 0.5f}};
+    const std::pair<const char*, uint8_t> draws[] = {{"Wrapping", 0}, {"Clamping", 255}, {"Wrapping", 0}};
+    for (const auto& [technique, expected] : draws) {
+        SCOPED_TRACE(technique);
+        ASSERT_TRUE(effect->SetTechnique(technique));
+        DrawStrip(*effect, v);
+        EXPECT_NEAR(Pixel(ReadBack(), 0, 0).r, expected, 2);
+    }
+}
+
 // A texture of two-texel horizontal stripes, drawn 16 times narrower than it is wide and at
 // full height: the isotropic filter takes the level whose texels already average the stripes
 // to grey, the anisotropic one keeps the stripes.
@@ -278,6 +319,7 @@ Technique = Second {
     VertexShader = "v2"; PixelShader = "p2";
     ZEnable = false; ZWriteEnable = true; CullMode = CW;
     AlphaBlendEnable = true; BlendOp = RevSubtract; SrcBlend = DestColor; DestBlend = InvSrcAlpha;
+    Sampler = g_T { AddressU = Clamp; };
 };
 /* a block
    comment */
@@ -297,6 +339,11 @@ Sampler = g_T { Filter = Linear; MipFilter = Point; AddressU = Mirror; AddressV 
         {gfx::RenderState::DestBlend, gfx::BlendInvSrcAlpha},
     };
     EXPECT_EQ(desc.techniques[1].states, states);
+    EXPECT_TRUE(desc.techniques[0].samplers.empty());
+    ASSERT_EQ(desc.techniques[1].samplers.size(), 1u);
+    EXPECT_EQ(desc.techniques[1].samplers[0].name, "g_T");
+    EXPECT_EQ(desc.techniques[1].samplers[0].addressU, gfx::SamplerAddress::Clamp);
+    EXPECT_EQ(desc.techniques[1].samplers[0].filter, gfx::SamplerFilter::Point);  // what it leaves out is the default
     ASSERT_EQ(desc.samplers.size(), 1u);
     EXPECT_EQ(desc.samplers[0].name, "g_T");
     EXPECT_EQ(desc.samplers[0].filter, gfx::SamplerFilter::Linear);
@@ -317,6 +364,7 @@ TEST(EffectFile, RefusesMalformedFilesWithAReason)
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Sampler = s { MaxAnisotropy = 0; };",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Sampler = s { MaxAnisotropy = 17; };",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Unknown = 1;",
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; Sampler = s { AddressU = Far; }; };",
         "Technique = T { VertexShader = \"v; PixelShader = \"p\"; };",              // unfinished string
         "Technique = T { VertexShader = \"v\" PixelShader = \"p\"; };",             // missing separator
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\";",               // unclosed block
