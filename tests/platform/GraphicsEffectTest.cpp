@@ -35,6 +35,19 @@ protected:
         effect.EndPass();
         effect.End();
     }
+
+    // 2x1: black on the left, white on the right; null when it cannot be filled.
+    static std::unique_ptr<gfx::Texture> BlackWhiteStrip()
+    {
+        auto texture = device->CreateTexture(2, 1, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
+        gfx::LockedRect locked;
+        if (!texture || !texture->LockRect(0, locked, 0))
+            return nullptr;
+        static_cast<uint32_t*>(locked.bits)[0] = 0xFF000000;
+        static_cast<uint32_t*>(locked.bits)[1] = 0xFFFFFFFF;
+        texture->UnlockRect(0);
+        return texture;
+    }
 };
 
 TEST_F(EffectTest, BrokenOrMissingEffectIsAbsentWithOneWarning)
@@ -165,13 +178,8 @@ Sampler = g_Smooth { Filter = Linear; AddressU = Clamp; AddressV = Clamp; };
     std::string err;
     auto samplers = Load("Samplers.fo", text, err);
     ASSERT_NE(samplers, nullptr) << err;
-    // 2x1: black on the left, white on the right.
-    auto texture = device->CreateTexture(2, 1, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
-    gfx::LockedRect locked;
-    ASSERT_TRUE(texture->LockRect(0, locked, 0));
-    static_cast<uint32_t*>(locked.bits)[0] = 0xFF000000;
-    static_cast<uint32_t*>(locked.bits)[1] = 0xFFFFFFFF;
-    texture->UnlockRect(0);
+    auto texture = BlackWhiteStrip();
+    ASSERT_NE(texture, nullptr);
     for (const char* name : {"g_Wrapped", "g_Clamped", "g_Smooth"})
         samplers->SetTexture(name, texture.get());
 
@@ -211,13 +219,9 @@ Sampler = g_T { Filter = Point; AddressU = Wrap; AddressV = Wrap; };
     std::string err;
     auto effect = Load("TechniqueSampler.fo", text, err);
     ASSERT_NE(effect, nullptr) << err;
-    // 2x1: black on the left, white on the right, sampled at u = 1.125.
-    auto texture = device->CreateTexture(2, 1, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
-    gfx::LockedRect locked;
-    ASSERT_TRUE(texture->LockRect(0, locked, 0));
-    static_cast<uint32_t*>(locked.bits)[0] = 0xFF000000;
-    static_cast<uint32_t*>(locked.bits)[1] = 0xFFFFFFFF;
-    texture->UnlockRect(0);
+    // Sampled at u = 1.125.
+    auto texture = BlackWhiteStrip();
+    ASSERT_NE(texture, nullptr);
     effect->SetTexture("g_T", texture.get());
     const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, 1.125f, 0.5f}, {0.5f, -0.5f, 0, 1, 1.125f, 0.5f},
                           {-0.5f, 0.5f, 0, 1, 1.125f, 0.5f},  {0.5f, 0.5f, 0, 1, 1.125f, 0.5f}};
