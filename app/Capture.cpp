@@ -115,8 +115,7 @@ bool UsableTrack(const std::string& track, double captureSeconds)
     const char* const file = "Data/DP by Dorv.ogg";
     std::error_code error;
     if (!fs::exists(track, error)) {
-        platform::SetDataFallback(file, "the video goes without sound");
-        platform::Warning(file, std::strerror(ENOENT));
+        platform::Warning(file, std::strerror(ENOENT), "the video goes without sound");
         return false;
     }
     std::string out;
@@ -127,16 +126,14 @@ bool UsableTrack(const std::string& track, double captureSeconds)
     const size_t newline = out.find('\n');
     const double seconds = newline == std::string::npos ? -1.0 : std::strtod(out.c_str() + newline + 1, &end);
     if (status != 0 || newline == std::string::npos || newline == 0 || end == out.c_str() + newline + 1) {
-        platform::SetDataFallback(file, "the video goes without sound");
-        platform::Warning(file, status < 0 ? "ffprobe cannot be started to read the track"
-                                           : "the track cannot be decoded");
+        platform::Warning(file, status < 0 ? "ffprobe cannot be started to read the track" : "the track cannot be decoded",
+                          "the video goes without sound");
         return false;
     }
     if (seconds + 0.05 < captureSeconds) {
         char reason[64];
         std::snprintf(reason, sizeof reason, "the track ends after %.1f s", seconds);
-        platform::SetDataFallback(file, "the video carries silence from there to its end");
-        platform::Warning(file, reason);
+        platform::Warning(file, reason, "the video carries silence from there to its end");
     }
     return true;
 }

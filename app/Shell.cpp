@@ -11,7 +11,6 @@
 #include "demo/Timeline.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
-#include "platform/Warning.h"
 #include "Common/TextCodePage.h"
 #include "platform/Window.h"
 
@@ -140,9 +139,8 @@ bool CreateDeviceAndLoad()
         return false;
     if (platform::LogEnabled())
         platform::LogRendererInfo(*device);
-    platform::SetDataFallback("Verdana", "playing without the credits");
     creditsFont = gfx::CreateFont(*device, static_cast<int>(settings.presentParameters.BackBufferHeight) / 7, 700,
-                                  "Verdana");
+                                  "Verdana", "playing without the credits");
     whiteTexture = CreateSolidTexture(0xFFFFFFFFu);
     platform::LogLine("loading the demo");
     LoadAll();

@@ -19,8 +19,7 @@ MusicStreamFactory musicStreamFactory = platform::CreateMusicStream;
 // Without sound the demo still runs to its end on its own clock.
 bool GiveUp(const std::string& what)
 {
-    platform::SetDataFallback(what, "playing without music");
-    platform::Warning(what, musicSystem->LastError());
+    platform::Warning(what, musicSystem->LastError(), "playing without music");
     musicSystem->Close();
     musicSystem.reset();
     return false;
@@ -50,8 +49,7 @@ bool StartMusicPaused()
     if (seconds >= 0.0 && seconds < ShowSeconds) {
         char reason[64];
         std::snprintf(reason, sizeof reason, "the track ends after %.1f s", seconds);
-        platform::SetDataFallback(MusicFile, "the rest of the show plays in silence");
-        platform::Warning(MusicFile, reason);
+        platform::Warning(MusicFile, reason, "the rest of the show plays in silence");
     }
     // At exactly full volume the stream keeps the volume it was opened with.
     if (settings.musicVolume != 1.0f)

@@ -5,7 +5,6 @@
 #include "demo/ScreenPass.h"
 #include "platform/Graphics.h"
 #include "platform/Window.h"
-#include "platform/Warning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +29,8 @@ std::unique_ptr<gfx::Effect> overlayEffect;
 
 void LoadOverlay()
 {
-    platform::SetDataFallback("Data/TunnelVision.dds", "playing without the vignette");
-    platform::SetDataFallback("Data/Overlay.fo", "playing without the overlay");
-    overlayTexture = gfx::CreateTextureFromFile(*device, "Data/TunnelVision.dds");
-    overlayEffect = gfx::CreateEffectFromFile(*device, "Data/Overlay.fo");
+    overlayTexture = gfx::CreateTextureFromFile(*device, "Data/TunnelVision.dds", "playing without the vignette");
+    overlayEffect = gfx::CreateEffectFromFile(*device, "Data/Overlay.fo", "playing without the overlay");
 }
 
 void ReleaseOverlay()

@@ -4,7 +4,6 @@
 #include "core/Settings.h"
 #include "core/DemoClock.h"
 #include "demo/ScreenPass.h"
-#include "platform/Warning.h"
 
 #include <cmath>
 #include <cstring>
@@ -119,10 +118,8 @@ PostProcessInputs ComputePostProcessInputs()
 
 void LoadPostProcess()
 {
-    platform::SetDataFallback("Data/Postprocess.fo", "playing without the glow and the grain");
-    platform::SetDataFallback("Data/Noise.dds", "playing without the grain");
-    postEffect = gfx::CreateEffectFromFile(*device, "Data/Postprocess.fo");
-    noiseTexture = gfx::CreateTextureFromFile(*device, "Data/Noise.dds");
+    postEffect = gfx::CreateEffectFromFile(*device, "Data/Postprocess.fo", "playing without the glow and the grain");
+    noiseTexture = gfx::CreateTextureFromFile(*device, "Data/Noise.dds", "playing without the grain");
     const PresentParameters& p = settings.presentParameters;
     quarterWidth = static_cast<int32_t>(p.BackBufferWidth) / 4;
     quarterHeight = static_cast<int32_t>(p.BackBufferHeight) / 4;
@@ -172,7 +169,7 @@ void RunPostProcess()
 
 bool LoadPostProcessFloor()
 {
-    floorEffect = gfx::CreateEffectFromFile(*device, "Data/PassThrough.fo");
+    floorEffect = gfx::CreateEffectFromFile(*device, "Data/PassThrough.fo", "the benchmark measures no floor");
     return floorEffect && SceneSurface();
 }
 

@@ -1,6 +1,7 @@
 #include "demo/ScreenPass.h"
 
 #include "core/Settings.h"
+#include "platform/EffectPass.h"
 
 namespace {
 
@@ -13,9 +14,7 @@ struct QuadVertex {
 void DrawScreenPass(gfx::Effect& effect, const char* technique, double width, double height)
 {
     effect.SetTechnique(technique);
-    uint32_t passes = 0;
-    effect.Begin(&passes, 0);
-    effect.BeginPass(0);
+    const gfx::EffectPass pass(effect);
     const float right = static_cast<float>(width - 0.5);
     const float bottom = static_cast<float>(height - 0.5);
     const QuadVertex quad[4] = {{-0.5f, -0.5f, 0.5f, 1.0f, 0.0f, 0.0f},
@@ -24,8 +23,6 @@ void DrawScreenPass(gfx::Effect& effect, const char* technique, double width, do
                                 {right, bottom, 0.5f, 1.0f, 1.0f, 1.0f}};
     device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
     device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(QuadVertex));
-    effect.EndPass();
-    effect.End();
 }
 
 RenderTargetScope::RenderTargetScope(gfx::Surface* target) : saved_(device->GetRenderTarget(0))

@@ -141,11 +141,13 @@ public:
                                         uint32_t stride) = 0;
 };
 
-// Loaders. A missing or malformed file prints one warning line (file and reason) and returns null.
+// Loaders. A missing or malformed file prints one warning line and returns null: the file, the
+// reason and `fallback`, what the show does without it ("playing without the grain").
 // Relative paths resolve against the folder of the executable (see DataPath).
-std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path);
-std::unique_ptr<Effect> CreateEffectFromFile(Device& device, const std::string& path);
+std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path, const std::string& fallback);
+std::unique_ptr<Effect> CreateEffectFromFile(Device& device, const std::string& path, const std::string& fallback);
 // Face matched through fontconfig, falling back to the closest installed face.
-std::unique_ptr<Font> CreateFont(Device& device, int height, int weight, const std::string& face);
+std::unique_ptr<Font> CreateFont(Device& device, int height, int weight, const std::string& face,
+                                 const std::string& fallback);
 
 }  // namespace gfx

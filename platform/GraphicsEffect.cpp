@@ -197,8 +197,8 @@ struct Parameter {
 
 class GlEffect final : public Effect {
 public:
-    GlEffect(GlDevice& device, std::vector<Technique> techniques, std::string source)
-        : device_(device), techniques_(std::move(techniques)), source_(std::move(source))
+    GlEffect(GlDevice& device, std::vector<Technique> techniques, std::string source, std::string fallback)
+        : device_(device), techniques_(std::move(techniques)), source_(std::move(source)), fallback_(std::move(fallback))
     {
     }
     ~GlEffect() override
@@ -255,7 +255,7 @@ public:
         current_ = NoTechnique;
         // Once per effect: the draws that ask for it come every frame.
         if (!warned_)
-            platform::Warning(source_, std::string("no technique \"") + name + "\"");
+            platform::Warning(source_, std::string("no technique \"") + name + "\"", fallback_);
         warned_ = true;
         return false;
     }
@@ -405,6 +405,7 @@ private:
     GlDevice& device_;
     std::vector<Technique> techniques_;
     std::string source_;
+    std::string fallback_;  // the warning's ending: what the show does without the technique
     bool warned_ = false;
     std::vector<Parameter> parameters_;
     std::vector<GLuint> samplerObjects_;  // every sampler the parameters use, each once
@@ -415,7 +416,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, const std::string& source)
+std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, const std::string& source,
+                                     const std::string& fallback)
 {
     std::vector<Technique> techniques;
     for (const EffectTechnique& t : desc.techniques) {
@@ -424,25 +426,25 @@ std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, c
         if (!program) {
             for (const Technique& built : techniques)
                 glDeleteProgram(built.program);
-            platform::Warning(source, reason);
+            platform::Warning(source, reason, fallback);
             return nullptr;
         }
         techniques.push_back({t.name, program, t.states});
     }
-    auto effect = std::make_unique<GlEffect>(device, std::move(techniques), source);
+    auto effect = std::make_unique<GlEffect>(device, std::move(techniques), source, fallback);
     effect->FindParameters(desc);
     return effect;
 }
 
-std::unique_ptr<Effect> CreateEffectFromFile(Device& device, const std::string& path)
+std::unique_ptr<Effect> CreateEffectFromFile(Device& device, const std::string& path, const std::string& fallback)
 {
     EffectDesc desc;
     std::string reason;
     if (!ReadEffectFile(path, desc, reason)) {
-        platform::Warning(path, reason);
+        platform::Warning(path, reason, fallback);
         return nullptr;
     }
-    return CreateEffect(static_cast<GlDevice&>(device), desc, path);
+    return CreateEffect(static_cast<GlDevice&>(device), desc, path, fallback);
 }
 
 }  // namespace gfx

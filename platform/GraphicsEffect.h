@@ -9,8 +9,9 @@ namespace gfx {
 
 class GlDevice;
 
-// Builds every technique of `desc`. Null, with one warning naming `source`, when a shader
-// fails to compile or link.
-std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, const std::string& source);
+// Builds every technique of `desc`. Null, with one warning naming `source` and ending in
+// `fallback`, when a shader fails to compile or link.
+std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, const std::string& source,
+                                     const std::string& fallback);
 
 }  // namespace gfx

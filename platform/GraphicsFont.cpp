@@ -2,6 +2,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/EffectPass.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/GraphicsEffect.h"
 #include "Common/TextCodePage.h"
@@ -84,29 +85,28 @@ public:
         const VertexFormat savedFormat = device_.GetFVF();
         effect_->SetVector("g_Colour", {float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
                                         float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f});
-        effect_->Begin(nullptr, 0);
-        effect_->BeginPass(0);
-        device_.SetFVF(VertexFormat::XyzrhwTex1);
-        for (size_t i = 0; i < count; ++i, y += lineHeight_) {
-            const Line& line = Render(lines[i]);
-            if (!line.texture)
-                continue;
-            int x = rect.left;
-            if (format & DtRight)
-                x = rect.right - line.width;
-            else if (format & DtCenter)
-                x = rect.left + (rect.right - rect.left - line.width) / 2;
-            // Texels land exactly on pixels: edges half a pixel before the centres.
-            const float x0 = float(x) - 0.5f, y0 = float(y) - 0.5f;
-            const float x1 = x0 + float(line.width), y1 = y0 + float(line.height);
-            const float quad[4][6] = {
-                {x0, y0, 0, 1, 0, 0}, {x1, y0, 0, 1, 1, 0}, {x0, y1, 0, 1, 0, 1}, {x1, y1, 0, 1, 1, 1}};
-            effect_->SetTexture("g_Texture", line.texture.get());
-            effect_->CommitChanges();
-            device_.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof quad[0]);
+        {  // the pass ends before the vertex format and the clip are restored
+            const EffectPass pass(*effect_);
+            device_.SetFVF(VertexFormat::XyzrhwTex1);
+            for (size_t i = 0; i < count; ++i, y += lineHeight_) {
+                const Line& line = Render(lines[i]);
+                if (!line.texture)
+                    continue;
+                int x = rect.left;
+                if (format & DtRight)
+                    x = rect.right - line.width;
+                else if (format & DtCenter)
+                    x = rect.left + (rect.right - rect.left - line.width) / 2;
+                // Texels land exactly on pixels: edges half a pixel before the centres.
+                const float x0 = float(x) - 0.5f, y0 = float(y) - 0.5f;
+                const float x1 = x0 + float(line.width), y1 = y0 + float(line.height);
+                const float quad[4][6] = {
+                    {x0, y0, 0, 1, 0, 0}, {x1, y0, 0, 1, 1, 0}, {x0, y1, 0, 1, 0, 1}, {x1, y1, 0, 1, 1, 1}};
+                effect_->SetTexture("g_Texture", line.texture.get());
+                effect_->CommitChanges();
+                device_.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, sizeof quad[0]);
+            }
         }
-        effect_->EndPass();
-        effect_->End();
         device_.SetFVF(savedFormat);
         if (!(format & DtNoClip))
             device_.SetClipRect(nullptr);
@@ -152,13 +152,14 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Font> CreateFont(Device& device, int height, int weight, const std::string& face)
+std::unique_ptr<Font> CreateFont(Device& device, int height, int weight, const std::string& face,
+                                 const std::string& fallback)
 {
-    std::unique_ptr<TextRaster> raster = CreateTextRaster(height, weight, face);
+    std::unique_ptr<TextRaster> raster = CreateTextRaster(height, weight, face, fallback);
     if (!raster)
         return nullptr;
     auto& glDevice = static_cast<GlDevice&>(device);
-    auto effect = CreateEffect(glDevice, TextEffect(), "text effect");
+    auto effect = CreateEffect(glDevice, TextEffect(), "text effect", fallback);
     if (!effect)
         return nullptr;
     return std::make_unique<GlFont>(glDevice, std::move(raster), std::move(effect));

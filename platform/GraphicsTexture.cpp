@@ -214,13 +214,13 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string
 
 }  // namespace
 
-std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path)
+std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path, const std::string& fallback)
 {
     std::vector<uint8_t> bytes;
     std::string reason, detail;
     DdsImage image;
     if (!ReadBytes(path, bytes, reason, detail) || !ReadDds(bytes, image, reason)) {
-        platform::Warning(path, reason, detail);
+        platform::Warning(path, reason, fallback, detail);
         return nullptr;
     }
     // A file without mipmaps gets a generated chain, as the texture loader always gave us.
@@ -236,7 +236,7 @@ std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string
     auto texture = GlTexture::Create(glDevice, image.width, image.height,
                                      generate ? 0 : uint32_t(image.levels.size()), Pool::Managed, image.format);
     if (!texture) {
-        platform::Warning(path, "the texture cannot be created");
+        platform::Warning(path, "the texture cannot be created", fallback);
         return nullptr;
     }
     for (uint32_t level = 0; level < image.levels.size(); ++level)

@@ -24,7 +24,8 @@ public:
 };
 
 // `height` > 0 is the cell height (ascent plus descent), < 0 the em size; `weight` as in Windows
-// (400 normal, 700 bold). Null, with a warning, when no face can be had.
-std::unique_ptr<TextRaster> CreateTextRaster(int height, int weight, const std::string& face);
+// (400 normal, 700 bold). Null, with a warning ending in `fallback`, when no face can be had.
+std::unique_ptr<TextRaster> CreateTextRaster(int height, int weight, const std::string& face,
+                                             const std::string& fallback);
 
 }  // namespace gfx

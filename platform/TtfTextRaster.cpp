@@ -93,22 +93,23 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TextRaster> CreateTextRaster(int height, int weight, const std::string& face)
+std::unique_ptr<TextRaster> CreateTextRaster(int height, int weight, const std::string& face,
+                                             const std::string& fallback)
 {
     FontFile file;
     if (!MatchFace(face, weight, file)) {
-        platform::Warning(face, "no installed font matches");
+        platform::Warning(face, "no installed font matches", fallback);
         return nullptr;
     }
     if (TTF_Init() != 0) {
-        platform::Warning(file.path, std::string("cannot start the font renderer: ") + TTF_GetError());
+        platform::Warning(file.path, std::string("cannot start the font renderer: ") + TTF_GetError(), fallback);
         return nullptr;
     }
     // A positive height is the cell height (ascent plus descent), a negative one the em size.
     const int em = height < 0 ? -height : (height > 0 ? height : 16);
     TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), em, file.index);
     if (!font) {
-        platform::Warning(file.path, std::string("cannot open the font: ") + TTF_GetError());
+        platform::Warning(file.path, std::string("cannot open the font: ") + TTF_GetError(), fallback);
         TTF_Quit();
         return nullptr;
     }

@@ -6,17 +6,10 @@
 #include "platform/Log.h"
 
 #include <cstdio>
-#include <map>
 
 namespace platform {
 
 namespace {
-
-std::map<std::string, std::string>& Fallbacks()
-{
-    static std::map<std::string, std::string> fallbacks;
-    return fallbacks;
-}
 
 // Driver logs and error chains come in several lines; a warning stays one line so logs remain
 // greppable.
@@ -55,17 +48,11 @@ std::string WithoutPrefix(std::string text)
 
 }  // namespace
 
-void SetDataFallback(const std::string& file, const std::string& fallback)
-{
-    Fallbacks()[DataRelative(file)] = fallback;
-}
-
-void Warning(const std::string& file, const std::string& reason, const std::string& detail)
+void Warning(const std::string& file, const std::string& reason, const std::string& fallback,
+             const std::string& detail)
 {
     const std::string shown = DataRelative(file);
-    const auto fallback = Fallbacks().find(shown);
-    const std::string ending = fallback != Fallbacks().end() ? fallback->second : "playing without it";
-    std::fprintf(stderr, "ZORVEX: %s: %s; %s.\n", shown.c_str(), OneLine(reason).c_str(), ending.c_str());
+    std::fprintf(stderr, "ZORVEX: %s: %s; %s.\n", shown.c_str(), OneLine(reason).c_str(), fallback.c_str());
     if (!detail.empty())
         LogLine(shown + ": " + OneLine(detail));
 }

@@ -9,13 +9,11 @@ namespace platform {
 
 // One line on stderr for a data file that is missing or malformed, in the user's words:
 //   ZORVEX: Data/Noise.dds: No such file or directory; playing without the grain.
-// `file` is a data path (as given or as DataPath resolved it), `reason` what is wrong, and the
-// ending what the show does without the file (SetDataFallback). With the log on, `detail` (the
-// whole chain of causes) follows as a log line.
-void Warning(const std::string& file, const std::string& reason, const std::string& detail = "");
-
-// What the show does without `file` ("playing without the grain"), for its warning.
-void SetDataFallback(const std::string& file, const std::string& fallback);
+// `file` is a data path (as given or as DataPath resolved it), `reason` what is wrong and
+// `fallback` what the show does without the file. With the log on, `detail` (the whole chain of
+// causes) follows as a log line.
+void Warning(const std::string& file, const std::string& reason, const std::string& fallback,
+             const std::string& detail = "");
 
 // The innermost cause of `error` without its location prefixes ("No such file or directory",
 // "line 3, column 7: Unrecognized character ..."), and the whole chain, newest first.

@@ -93,11 +93,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TextRaster> CreateTextRaster(int height, int weight, const std::string& face)
+std::unique_ptr<TextRaster> CreateTextRaster(int height, int weight, const std::string& face,
+                                             const std::string& fallback)
 {
     const int lineHeight = OpenCanvasFont(face.c_str(), weight > 0 ? weight : 400, height);
     if (lineHeight <= 0) {
-        platform::Warning(face, "the browser cannot draw text on a canvas");
+        platform::Warning(face, "the browser cannot draw text on a canvas", fallback);
         return nullptr;
     }
     return std::make_unique<CanvasTextRaster>(lineHeight);

@@ -8,11 +8,11 @@
 
 #include "core/DemoRandom.h"
 #include "core/Settings.h"
+#include "platform/EffectPass.h"
 #include "platform/Graphics.h"
 #include "scenes/circle/CircleArcs.h"
 #include "scenes/circle/CircleFan.h"
 #include "scenes/circle/CirclePicture.h"
-#include "platform/Warning.h"
 
 namespace Circle {
 
@@ -50,13 +50,9 @@ void DrawCircle()
     effect->SetMatrix("g_WorldViewProj", worldViewProj);
     effect->SetTexture("g_Texture", frontTexture.get());
 
-    uint32_t passes = 0;
-    effect->Begin(&passes, 0);
-    effect->BeginPass(0);
+    const gfx::EffectPass pass(*effect);
     device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleFan, 2 * sectorCount * SegmentsPerSector, fanVertices.data(),
                             sizeof(FanVertex));
-    effect->EndPass();
-    effect->End();
 }
 
 // Both textures start with the same first picture, so the first two frames show it.
@@ -85,8 +81,7 @@ void Load()
         return;
     frontTexture = device->CreateTexture(PictureSize, PictureSize, 1, gfx::Pool::Dynamic, gfx::Format::A8R8G8B8);
     backTexture = device->CreateTexture(PictureSize, PictureSize, 1, gfx::Pool::Dynamic, gfx::Format::A8R8G8B8);
-    platform::SetDataFallback("Data/Circle.fo", "playing without the circle");
-    effect = gfx::CreateEffectFromFile(*device, "Data/Circle.fo");
+    effect = gfx::CreateEffectFromFile(*device, "Data/Circle.fo", "playing without the circle");
 }
 
 void Release()

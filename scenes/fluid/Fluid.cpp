@@ -8,7 +8,7 @@
 #include "core/Matrix.h"
 #include "scenes/fluid/FluidGeometry.h"
 #include "scenes/fluid/FluidTexture.h"
-#include "platform/Warning.h"
+#include "platform/EffectPass.h"
 
 #include <cmath>
 
@@ -27,36 +27,13 @@ std::unique_ptr<gfx::Texture> fluidTexture;
 
 constexpr int32_t SplatRadius = 16;
 
-// Begin/BeginPass on entry, EndPass/End on every way out, a failing draw included.
-class EffectPass {
-public:
-    explicit EffectPass(gfx::Effect& e) : effect_(e)
-    {
-        uint32_t passes = 0;
-        effect_.Begin(&passes, 0);
-        effect_.BeginPass(0);
-    }
-    ~EffectPass()
-    {
-        effect_.EndPass();
-        effect_.End();
-    }
-    EffectPass(const EffectPass&) = delete;
-    EffectPass& operator=(const EffectPass&) = delete;
-
-private:
-    gfx::Effect& effect_;
-};
-
 }  // namespace
 
 void Load()
 {
     stepTicks = static_cast<int64_t>(static_cast<long double>(demoClock.frequency) * static_cast<long double>(0.05f));
-    platform::SetDataFallback("Data/FluidSim.fo", "playing without the fluid and the tunnel");
-    platform::SetDataFallback("Data/Flare.dds", "playing without the tunnel's flare");
-    effect = gfx::CreateEffectFromFile(*device, "Data/FluidSim.fo");
-    flareTexture = gfx::CreateTextureFromFile(*device, "Data/Flare.dds");
+    effect = gfx::CreateEffectFromFile(*device, "Data/FluidSim.fo", "playing without the fluid and the tunnel");
+    flareTexture = gfx::CreateTextureFromFile(*device, "Data/Flare.dds", "playing without the tunnel's flare");
     fluidTexture = device->CreateTexture(FluidGridSize, FluidGridSize, 1, gfx::Pool::Dynamic, gfx::Format::X8R8G8B8);
 }
 
@@ -144,7 +121,7 @@ void RenderLayer()
     effect->SetTechnique("FluidSim");
     const auto quad = BuildLayerQuad(settings.screenWidth, settings.screenHeight);
     {
-        EffectPass pass(*effect);
+        const gfx::EffectPass pass(*effect);
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(LayerVertex));
         device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
     }
@@ -174,7 +151,7 @@ void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float s
     effect->SetVector("g_AuxParams", auxParams);
     effect->SetTechnique("Tunnel");
     {
-        EffectPass pass(*effect);
+        const gfx::EffectPass pass(*effect);
         device->SetFVF(gfx::VertexFormat::XyzTex1);
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2 * TunnelSegments, tunnel.data(),
                                 sizeof(TunnelVertex));
@@ -184,7 +161,7 @@ void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float s
     effect->SetTexture("g_Texture", flareTexture.get());
     effect->SetTechnique("Flare");
     {
-        EffectPass pass(*effect);
+        const gfx::EffectPass pass(*effect);
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, flare.data(), sizeof(TunnelVertex));
     }
 }

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/DemoClock.h"
 #include "Common/TextCodePage.h"
+#include "platform/EffectPass.h"
 #include "platform/Warning.h"
 #include "core/Matrix.h"
 #include "scenes/frame/FrameCamera.h"
@@ -52,17 +53,13 @@ gfx::Texture* FacesTexture()
     }
 }
 
-// Runs the one pass of the current technique around a draw call.
+// Runs the one pass of `technique` around a draw call.
 template <typename Draw>
 void DrawPass(const char* technique, Draw draw)
 {
     frameEffect->SetTechnique(technique);
-    uint32_t passes = 0;
-    frameEffect->Begin(&passes, 0);
-    frameEffect->BeginPass(0);
+    const gfx::EffectPass pass(*frameEffect);
     draw();
-    frameEffect->EndPass();
-    frameEffect->End();
 }
 
 void DrawBackground(const gfx::Matrix& view)
@@ -143,14 +140,11 @@ void DrawFaces(const FrameModel& model, const gfx::Matrix& world, const gfx::Mat
 void Load()
 {
     fieldOfView = 0.959931076f;
-    platform::SetDataFallback("Data/Frame.fo", "playing without the wire frames");
-    platform::SetDataFallback("Data/Ending.dds", "the wire frames' end points draw black");
-    platform::SetDataFallback("Data/LineTriangles.dds", "the wire frames' patterned faces draw black");
-    platform::SetDataFallback("Data/Rubber.dds", "the wire frames' rubber faces draw black");
-    frameEffect = gfx::CreateEffectFromFile(*device, "Data/Frame.fo");
-    endingTexture = gfx::CreateTextureFromFile(*device, "Data/Ending.dds");
-    lineTrianglesTexture = gfx::CreateTextureFromFile(*device, "Data/LineTriangles.dds");
-    rubberTexture = gfx::CreateTextureFromFile(*device, "Data/Rubber.dds");
+    frameEffect = gfx::CreateEffectFromFile(*device, "Data/Frame.fo", "playing without the wire frames");
+    endingTexture = gfx::CreateTextureFromFile(*device, "Data/Ending.dds", "the wire frames' end points draw black");
+    lineTrianglesTexture =
+        gfx::CreateTextureFromFile(*device, "Data/LineTriangles.dds", "the wire frames' patterned faces draw black");
+    rubberTexture = gfx::CreateTextureFromFile(*device, "Data/Rubber.dds", "the wire frames' rubber faces draw black");
     for (int index = 0; index < FrameModelCount; ++index) {
         FrameModel& model = frameModels[index];
         ClearFrameModel(model);
@@ -163,9 +157,8 @@ void Load()
         // Whatever the file still holds is drawn; the warning says whether anything is.
         const bool drawn = !model.edgeIndices.empty() || !model.faceVertices.empty();
         const std::string name = FrameModelName(index);
-        platform::SetDataFallback(frameModelFiles[index], drawn ? "playing with the " + name + " model as read"
-                                                                 : "playing without the " + name + " model");
-        platform::Warning(frameModelFiles[index], problem);
+        platform::Warning(frameModelFiles[index], problem,
+                          drawn ? "playing with the " + name + " model as read" : "playing without the " + name + " model");
     }
 }
 

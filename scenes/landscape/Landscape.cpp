@@ -2,7 +2,7 @@
 
 #include "core/Settings.h"
 #include "scenes/landscape/LandscapeLayers.h"
-#include "platform/Warning.h"
+#include "platform/EffectPass.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,24 +33,6 @@ float bandBottom = 0.1f;
 float bandTop = 0.9f;
 float backgroundInset = 0.0f;
 
-// Ends the effect pass and the effect even when a draw throws.
-struct PassScope {
-    gfx::Effect& effect;
-    explicit PassScope(gfx::Effect& e) : effect(e)
-    {
-        uint32_t passes = 0;
-        effect.Begin(&passes, 0);
-        effect.BeginPass(0);
-    }
-    ~PassScope()
-    {
-        effect.EndPass();
-        effect.End();
-    }
-    PassScope(const PassScope&) = delete;
-    PassScope& operator=(const PassScope&) = delete;
-};
-
 void DrawBackground()
 {
     const float vBottom = 1.0f - backgroundInset;
@@ -64,7 +46,7 @@ void DrawBackground()
     gfx::Texture* texture = backgroundIndex >= 0 && backgroundIndex < 4 ? backgrounds[backgroundIndex].get() : nullptr;
     effect->SetTexture("g_Texture", texture);
     effect->SetTechnique("Bkg");
-    PassScope pass(*effect);
+    const gfx::EffectPass pass(*effect);
     device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad, sizeof(SpriteVertex));
 }
 
@@ -107,7 +89,7 @@ void DrawSprites()
     EnsureQuadIndices(std::min(quads.size(), MaxQuadsPerDraw));
     effect->SetTexture("g_Texture", atlas.get());
     effect->SetTechnique("Assets");
-    PassScope pass(*effect);
+    const gfx::EffectPass pass(*effect);
     // One draw in practice; only an extremely wide view needs more than 16-bit indices reach.
     for (size_t first = 0; first < quads.size(); first += MaxQuadsPerDraw) {
         const uint32_t n = static_cast<uint32_t>(std::min(quads.size() - first, MaxQuadsPerDraw));
@@ -143,14 +125,11 @@ gfx::Matrix BandMatrix(float viewWidth, float screenWidth, float screenHeight)
 
 void Load()
 {
-    for (int i = 0; i < 4; ++i) {
-        platform::SetDataFallback(BackgroundFiles[i], "the landscape's sky draws black");
-        backgrounds[i] = gfx::CreateTextureFromFile(*device, BackgroundFiles[i]);
-    }
-    platform::SetDataFallback("Data/Landscape/LandscapeAssets.dds", "playing the landscape without its sprites");
-    platform::SetDataFallback("Data/Landscape.fo", "playing without the landscape");
-    atlas = gfx::CreateTextureFromFile(*device, "Data/Landscape/LandscapeAssets.dds");
-    effect = gfx::CreateEffectFromFile(*device, "Data/Landscape.fo");
+    for (int i = 0; i < 4; ++i)
+        backgrounds[i] = gfx::CreateTextureFromFile(*device, BackgroundFiles[i], "the landscape's sky draws black");
+    atlas = gfx::CreateTextureFromFile(*device, "Data/Landscape/LandscapeAssets.dds",
+                                       "playing the landscape without its sprites");
+    effect = gfx::CreateEffectFromFile(*device, "Data/Landscape.fo", "playing without the landscape");
 
     bandBottom = 0.1f;
     bandTop = 0.9f;

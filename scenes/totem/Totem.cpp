@@ -4,8 +4,8 @@
 #include "core/HsvToRgb.h"
 #include "core/Settings.h"
 #include "core/DemoClock.h"
+#include "platform/EffectPass.h"
 #include "platform/Graphics.h"
-#include "platform/Warning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,10 +67,8 @@ void Load()
 {
     // Without a device (a headless test) the band is still built; only drawing is skipped.
     if (device) {
-        platform::SetDataFallback("Data/TotemAssets.dds", "the totem's tiles draw black");
-        platform::SetDataFallback("Data/Totem.fo", "playing without the totem");
-        totemAtlas = gfx::CreateTextureFromFile(*device, "Data/TotemAssets.dds");
-        totemEffect = gfx::CreateEffectFromFile(*device, "Data/Totem.fo");
+        totemAtlas = gfx::CreateTextureFromFile(*device, "Data/TotemAssets.dds", "the totem's tiles draw black");
+        totemEffect = gfx::CreateEffectFromFile(*device, "Data/Totem.fo", "playing without the totem");
     }
     SetScreenMetrics(settings.screenWidth, settings.screenHeight);
     halfBeatTicks = static_cast<int64_t>(static_cast<float>(0.44117647 * 0.5) * demoClock.frequency);
@@ -160,9 +158,7 @@ void Render()
         return;
 
     totemEffect->SetTechnique("Object");
-    uint32_t passes = 0;
-    totemEffect->Begin(&passes, 0);
-    totemEffect->BeginPass(0);
+    const gfx::EffectPass pass(*totemEffect);
     device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
 
     // The band's background: both halves, full height. The rest of the target keeps the fluid.
@@ -193,9 +189,6 @@ void Render()
             DrawQuad(quad, sprite.colour0, sprite.colour1);
         }
     }
-
-    totemEffect->EndPass();
-    totemEffect->End();
 }
 
 }  // namespace Totem

@@ -87,7 +87,7 @@ void SmallDraws(benchmark::State& state)
         std::fputs(QuadEffect, f);
         std::fclose(f);
     }
-    auto effect = gfx::CreateEffectFromFile(*stage.device, path);
+    auto effect = gfx::CreateEffectFromFile(*stage.device, path, "measuring without it");
     const int draws = int(state.range(0));
     for (auto _ : state) {
         effect->SetVector("g_Colour", {1, 1, 1, 1});

@@ -31,7 +31,7 @@ Sampler = g_Texture { Filter = Point; AddressU = Clamp; AddressV = Clamp; };
         const std::string path =
             (std::filesystem::temp_directory_path() / ("zorvex-copy-" + std::to_string(getpid()) + ".fo")).string();
         std::ofstream(path) << copy;
-        copyEffect = gfx::CreateEffectFromFile(*device, path);
+        copyEffect = gfx::CreateEffectFromFile(*device, path, "testing without it");
         std::filesystem::remove(path);
     }
 

@@ -19,7 +19,7 @@ protected:
     {
         const std::string path = TempFile(name, text);
         testing::internal::CaptureStderr();
-        auto loaded = gfx::CreateEffectFromFile(*device, path);
+        auto loaded = gfx::CreateEffectFromFile(*device, path, "testing without it");
         err = testing::internal::GetCapturedStderr();
         return loaded;
     }
@@ -83,10 +83,11 @@ Technique = NoMain {
     }
 
     testing::internal::CaptureStderr();
-    EXPECT_EQ(gfx::CreateEffectFromFile(*device, "Data/NoSuchEffect.fo"), nullptr);
+    EXPECT_EQ(gfx::CreateEffectFromFile(*device, "Data/NoSuchEffect.fo", "testing without it"), nullptr);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find("Data/NoSuchEffect.fo"), std::string::npos) << err;
+    EXPECT_NE(err.find("Data/NoSuchEffect.fo: "), std::string::npos) << err;
+    EXPECT_NE(err.find("; testing without it.\n"), std::string::npos) << err;
 }
 
 TEST_F(EffectTest, TechniquesAndParametersByName)

@@ -95,7 +95,7 @@ protected:
         window = platform::CreateMainWindow(desc).release();
         if (window) {
             device = platform::CreateDevice(*window).release();
-            effect = gfx::CreateEffectFromFile(*device, TempFile("Test.fo", TestEffectText)).release();
+            effect = gfx::CreateEffectFromFile(*device, TempFile("Test.fo", TestEffectText), "testing without it").release();
         }
     }
 

@@ -9,7 +9,7 @@ protected:
     {
         GraphicsTest::SetUpTestSuite();
         if (device)
-            font = gfx::CreateFont(*device, 14, 700, "Verdana").release();
+            font = gfx::CreateFont(*device, 14, 700, "Verdana", "testing without it").release();
     }
     static void TearDownTestSuite()
     {

@@ -80,7 +80,7 @@ TEST_F(TextureTest, LockingFollowsThePoolAndLevels)
 TEST_F(TextureTest, LoadsDdsFilesAndShowsTheirTexels)
 {
     const auto bytes = ArgbDds(8, 8);
-    auto argb = gfx::CreateTextureFromFile(*device, TempFile("Argb.dds", std::string(bytes.begin(), bytes.end())));
+    auto argb = gfx::CreateTextureFromFile(*device, TempFile("Argb.dds", std::string(bytes.begin(), bytes.end())), "testing without it");
     ASSERT_NE(argb, nullptr);
     EXPECT_EQ(argb->GetLevelDesc(3).width, 1u);
     EXPECT_EQ(Pixel(Show(argb.get()), 3, 3), (Rgb{255, 0, 0}));
@@ -91,7 +91,7 @@ TEST_F(TextureTest, LoadsDdsFilesAndShowsTheirTexels)
     argb->UnlockRect(1);
 
     const auto red = RedDxt1(8, 8);
-    auto dxt = gfx::CreateTextureFromFile(*device, TempFile("Red.dds", std::string(red.begin(), red.end())));
+    auto dxt = gfx::CreateTextureFromFile(*device, TempFile("Red.dds", std::string(red.begin(), red.end())), "testing without it");
     ASSERT_NE(dxt, nullptr);
     EXPECT_EQ(dxt->GetLevelDesc(0).format, gfx::Format::DXT1);
     EXPECT_EQ(Pixel(Show(dxt.get()), 5, 5), (Rgb{255, 0, 0}));
@@ -109,7 +109,7 @@ TEST_F(TextureTest, MissingOrBrokenDdsGivesOneWarningAndNoTexture)
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
         testing::internal::CaptureStderr();
-        auto texture = gfx::CreateTextureFromFile(*device, path);
+        auto texture = gfx::CreateTextureFromFile(*device, path, "testing without it");
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(texture, nullptr);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
