@@ -1,4 +1,4 @@
-#include "platform/MainWindow.h"
+#include "platform/sdl/MainWindow.h"
 
 #include <algorithm>
 #include <cstdio>
