@@ -215,7 +215,6 @@ GlDevice::GlDevice(platform::MainWindow& window)
     states_[size_t(RenderState::ZEnable)] = 1;
     states_[size_t(RenderState::ZWriteEnable)] = 1;
     states_[size_t(RenderState::CullMode)] = CullCCW;
-    states_[size_t(RenderState::Lighting)] = 1;
     states_[size_t(RenderState::AlphaBlendEnable)] = 0;
     states_[size_t(RenderState::SrcBlend)] = BlendOne;
     states_[size_t(RenderState::DestBlend)] = BlendZero;
@@ -339,8 +338,6 @@ void GlDevice::ApplyRenderState(RenderState state)
         // Front faces are Direct3D's clockwise ones (see the constructor).
         glCullFace(value(state) == CullCW ? GL_FRONT : GL_BACK);
         break;
-    case RenderState::Lighting:
-        break;  // no fixed-function lighting here: effects do all shading
     case RenderState::AlphaBlendEnable:
         Enable(GL_BLEND, value(state) != 0);
         break;

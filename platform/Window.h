@@ -41,8 +41,8 @@ class Window {
 public:
     virtual ~Window() = default;
     virtual bool PollEvent(Event& event) = 0;        // never blocks
-    virtual void PostCloseRequest() = 0;             // like posting WM_CLOSE
-    virtual void SetCaption(const std::u16string& caption) = 0;
+    virtual void PostCloseRequest() = 0;             // queues a CloseRequest event
+    virtual void SetCaption(const std::string& caption) = 0;  // UTF-8
     virtual void ShowCursor(bool show) = 0;
 };
 

@@ -13,7 +13,7 @@ public:
 
     bool PollEvent(Event& event) override;
     void PostCloseRequest() override;
-    void SetCaption(const std::u16string& caption) override;
+    void SetCaption(const std::string& caption) override;
     void ShowCursor(bool show) override;
 
     SDL_Window* Handle() const { return window_; }

@@ -145,7 +145,7 @@ void MainWindow::PostCloseRequest()
 }
 
 // The page owns its title: it reports the state of a capture there.
-void MainWindow::SetCaption(const std::u16string&) {}
+void MainWindow::SetCaption(const std::string&) {}
 
 void MainWindow::ShowCursor(bool show)
 {
