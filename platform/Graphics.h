@@ -82,8 +82,8 @@ public:
     virtual Surface* GetSurfaceLevel(uint32_t level) = 0;  // render targets only; else null
 };
 
-// Begin saves the device's render states and End restores them, as a Direct3D effect does
-// when Begin gets no flags; BeginPass applies the technique's states over them. Draws count only
+// Begin saves the device's render states and End restores them, so an effect leaves the device
+// as it found it; BeginPass applies the technique's states over them. Draws count only
 // between BeginPass and EndPass. Parameter values reach every technique at once; textures are
 // bound at BeginPass and CommitChanges. Samplers without a Sampler block use Direct3D's
 // defaults (point filtering, no mipmaps, wrapping).

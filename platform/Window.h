@@ -1,5 +1,5 @@
 #pragma once
-// Window, events, counter, keys, message box and display modes: what Win32 did, on SDL2.
+// The main window and its events, the counter, key state, message boxes and display modes.
 #include <cstdint>
 #include <functional>
 #include <memory>
