@@ -21,7 +21,7 @@ namespace {
 
 enum OptionId {
     ResX = 1, ResY, RefreshRate, FullScreen, VSync, Config, ConfigWindow, LogConsole, NoMusic,
-    // Our additions for rendering to files.
+    // Rendering to files and measuring speed.
     Capture, CaptureRate, CaptureStart, CaptureEnd, Benchmark,
 };
 

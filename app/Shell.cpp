@@ -11,7 +11,6 @@
 #include "demo/Timeline.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
-#include "Common/TextCodePage.h"
 #include "platform/Window.h"
 
 #include <csignal>
@@ -94,7 +93,7 @@ void UpdatePerformanceMonitor()
     lastFrameSeconds = static_cast<float>(1.0 / lastFps);
     char caption[128];
     std::snprintf(caption, sizeof caption, "Frame=%.2f ms, FPS=%u", lastFrameSeconds * 1000.0, lastFps);
-    mainWindow->SetCaption(common::Utf8ToUtf16(caption));
+    mainWindow->SetCaption(caption);
     demoClock.fpsWindowStart += demoClock.fpsPeriod;
     framesCounted = 0;
 }
@@ -148,7 +147,7 @@ bool CreateDeviceAndLoad()
     demoClock.loadTime = ReadCounter() - demoClock.startCounter;
     if (settings.performanceMonitor) {
         demoClock.fpsWindowStart = 0;
-        demoClock.fpsPeriod = demoClock.frequency * 1000 / 1000;
+        demoClock.fpsPeriod = demoClock.frequency;  // the caption changes once a second
         framesCounted = 0;
         lastFps = 0;
     }
@@ -253,9 +252,7 @@ void RenderFrame()
 {
     if (!device)
         return;
-    device->BeginScene();
     ComposeFrame();
-    device->EndScene();
     if (captureOptions.active && frameCalls > 0)
         CaptureFrame();
 

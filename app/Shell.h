@@ -14,7 +14,7 @@ extern std::unique_ptr<platform::Window> mainWindow;
 int RunDemo(const std::vector<std::u16string>& arguments);
 
 void RenderFrame();
-// Posts a close request to the main window, like WM_CLOSE; nothing when there is no window.
+// Asks the main window to close, which ends the frame loop; nothing when there is no window.
 void PostCloseRequest();
 // 8 x 8 opaque texture of one A8R8G8B8 colour.
 std::unique_ptr<gfx::Texture> CreateSolidTexture(uint32_t colour);

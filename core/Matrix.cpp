@@ -62,7 +62,11 @@ gfx::Matrix PerspectiveFov(float fov, float aspect)
 {
     const float y = std::cos(fov / 2.0f) / std::sin(fov / 2.0f);
     const float x = y / aspect;
-    return {{{x, 0.0f, 0.0f, 0.0f}, {0.0f, y, 0.0f, 0.0f}, {0.0f, 0.0f, 1.00502515f, 1.0f}, {0.0f, 0.0f, -0.502512574f, 0.0f}}};
+    // Depth runs from 0 at the near plane to 1 at the far plane.
+    constexpr float Near = 0.5f;
+    constexpr float Far = 100.0f;
+    constexpr float depthScale = Far / (Far - Near);
+    return {{{x, 0.0f, 0.0f, 0.0f}, {0.0f, y, 0.0f, 0.0f}, {0.0f, 0.0f, depthScale, 1.0f}, {0.0f, 0.0f, -Near * depthScale, 0.0f}}};
 }
 
 gfx::Matrix Inverse(const gfx::Matrix& matrix)

@@ -13,7 +13,6 @@ struct PresentParameters {
     uint32_t MultiSampleType = 0;
     uint32_t MultiSampleQuality = 0;
     uint32_t SwapEffect = 1;               // DISCARD
-    void* hDeviceWindow = nullptr;
     int32_t Windowed = 0;                  // 0 = full screen
     int32_t EnableAutoDepthStencil = 1;
     uint32_t AutoDepthStencilFormat = 75;  // D24S8
@@ -35,7 +34,6 @@ struct Settings {
     float screenWidth = 0.0f;
     float screenHeight = 0.0f;
     uint32_t displayMask = 0;  // 1 width, 2 height, 4 refresh rate given; 7 = settled
-    void* instance = nullptr;
 };
 
 extern Settings settings;

@@ -1,5 +1,5 @@
 #pragma once
-// Our own reader for the DDS files the demo ships: 32-bit A8R8G8B8 / X8R8G8B8 and DXT1/3/5,
+// A reader for the DDS files the demo ships: 32-bit A8R8G8B8 / X8R8G8B8 and DXT1/3/5,
 // 2-D, with or without a mip chain. Cube maps, volumes, DX10 headers and other formats are refused.
 #include <cstdint>
 #include <string>

@@ -36,7 +36,7 @@ constexpr size_t VertexFormatCount = 4;
 
 enum class PrimitiveType { TriangleList, TriangleStrip, TriangleFan, LineList, LineStrip, PointList };
 
-enum class RenderState { ZEnable, ZWriteEnable, CullMode, Lighting, AlphaBlendEnable, SrcBlend, DestBlend, BlendOp };
+enum class RenderState { ZEnable, ZWriteEnable, CullMode, AlphaBlendEnable, SrcBlend, DestBlend, BlendOp };
 
 enum CullMode : uint32_t { CullNone = 1, CullCW = 2, CullCCW = 3 };
 enum Blend : uint32_t {
@@ -82,8 +82,8 @@ public:
     virtual Surface* GetSurfaceLevel(uint32_t level) = 0;  // render targets only; else null
 };
 
-// Begin saves the device's render states and End restores them, as a Direct3D effect does
-// when Begin gets no flags; BeginPass applies the technique's states over them. Draws count only
+// Begin saves the device's render states and End restores them, so an effect leaves the device
+// as it found it; BeginPass applies the technique's states over them. Draws count only
 // between BeginPass and EndPass. Parameter values reach every technique at once; textures are
 // bound at BeginPass and CommitChanges. Samplers without a Sampler block use Direct3D's
 // defaults (point filtering, no mipmaps, wrapping).
@@ -120,8 +120,6 @@ public:
 class Device {
 public:
     virtual ~Device() = default;
-    virtual void BeginScene() = 0;
-    virtual void EndScene() = 0;
     virtual void Present() = 0;
     virtual void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
     virtual Surface* GetRenderTarget(uint32_t index) = 0;

@@ -211,11 +211,10 @@ GlDevice::GlDevice(platform::MainWindow& window)
     }
 #endif
 
-    // Direct3D's defaults.
+    // The render states a device starts with: Direct3D's defaults, which the effects assume.
     states_[size_t(RenderState::ZEnable)] = 1;
     states_[size_t(RenderState::ZWriteEnable)] = 1;
     states_[size_t(RenderState::CullMode)] = CullCCW;
-    states_[size_t(RenderState::Lighting)] = 1;
     states_[size_t(RenderState::AlphaBlendEnable)] = 0;
     states_[size_t(RenderState::SrcBlend)] = BlendOne;
     states_[size_t(RenderState::DestBlend)] = BlendZero;
@@ -269,7 +268,7 @@ void GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
     }
     if (flags & ClearZBuffer) {
         glClearDepth(z);
-        glDepthMask(GL_TRUE);  // Direct3D clears depth whatever ZWriteEnable says
+        glDepthMask(GL_TRUE);  // Clear writes depth whatever ZWriteEnable says
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & ClearStencil) {
@@ -339,8 +338,6 @@ void GlDevice::ApplyRenderState(RenderState state)
         // Front faces are Direct3D's clockwise ones (see the constructor).
         glCullFace(value(state) == CullCW ? GL_FRONT : GL_BACK);
         break;
-    case RenderState::Lighting:
-        break;  // no fixed-function lighting here: effects do all shading
     case RenderState::AlphaBlendEnable:
         Enable(GL_BLEND, value(state) != 0);
         break;
@@ -452,7 +449,7 @@ GLuint GlDevice::SharedDepthFor(uint32_t width, uint32_t height) const
     // WebGL wants every attachment of a framebuffer to have one size.
     return width == width_ && height == height_ ? depth_ : 0;
 #else
-    // A smaller target draws into the top-left part of the shared buffer, as Direct3D allows.
+    // A smaller target draws into the top-left part of the shared buffer.
     return width <= width_ && height <= height_ ? depth_ : 0;
 #endif
 }

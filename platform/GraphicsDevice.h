@@ -63,8 +63,6 @@ public:
     explicit GlDevice(platform::MainWindow& window);
     ~GlDevice() override;
 
-    void BeginScene() override {}
-    void EndScene() override {}
     void Present() override;
     void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
     Surface* GetRenderTarget(uint32_t index) override;

@@ -110,7 +110,8 @@ public:
         device_.SetFVF(savedFormat);
         if (!(format & DtNoClip))
             device_.SetClipRect(nullptr);
-        // Like Direct3D's font: the height, or for bottom/centred text the offset to its bottom.
+        // The height of the text drawn, or for bottom/centred text the offset of its bottom from
+        // the rectangle's top.
         return (format & (DtBottom | DtVCenter)) ? top - rect.top + total : total;
     }
 

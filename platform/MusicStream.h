@@ -1,5 +1,5 @@
 #pragma once
-// One streamed music track on the default audio device: what FMOD Ex did, on SDL_mixer.
+// One music track streamed from its file to the default audio device.
 #include <memory>
 #include <string>
 

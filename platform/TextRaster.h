@@ -23,8 +23,8 @@ public:
     virtual bool RenderLine(const std::string& utf8, TextLinePixels& pixels) = 0;
 };
 
-// `height` > 0 is the cell height (ascent plus descent), < 0 the em size; `weight` as in Windows
-// (400 normal, 700 bold). Null, with a warning ending in `fallback`, when no face can be had.
+// `height` > 0 is the cell height (ascent plus descent), < 0 the em size; `weight` an OpenType
+// weight (400 normal, 700 bold). Null, with a warning ending in `fallback`, when no face can be had.
 std::unique_ptr<TextRaster> CreateTextRaster(int height, int weight, const std::string& face,
                                              const std::string& fallback);
 

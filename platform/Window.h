@@ -1,5 +1,5 @@
 #pragma once
-// Window, events, counter, keys, message box and display modes: what Win32 did, on SDL2.
+// The main window and its events, the counter, key state, message boxes and display modes.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,8 +41,8 @@ class Window {
 public:
     virtual ~Window() = default;
     virtual bool PollEvent(Event& event) = 0;        // never blocks
-    virtual void PostCloseRequest() = 0;             // like posting WM_CLOSE
-    virtual void SetCaption(const std::u16string& caption) = 0;
+    virtual void PostCloseRequest() = 0;             // queues a CloseRequest event
+    virtual void SetCaption(const std::string& caption) = 0;  // UTF-8
     virtual void ShowCursor(bool show) = 0;
 };
 

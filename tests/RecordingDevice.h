@@ -22,8 +22,6 @@ public:
     uint32_t clearFlags = 0, clearColour = 0;
     int draws = 0;
 
-    void BeginScene() override {}
-    void EndScene() override {}
     void Present() override {}
     void Clear(uint32_t flags, uint32_t colour, float, uint32_t) override
     {

@@ -1,12 +1,9 @@
 # The browser build: the same layers compiled by emscripten into bin/zorvex.js + bin/zorvex.wasm.
 #   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
-# platform/web/ takes the place of the desktop's SDL window, SDL_mixer music, SDL_ttf text and
-# dialog; everything above platform/ is the same source. One thread, so no TBB (platform/web/serial).
+# platform/web/ takes the place of platform/sdl/: the page's canvas, Web Audio music, canvas text,
+# no dialog and the page's animation frames; everything above platform/ is the same source.
+# One thread, so no TBB (platform/web/serial).
 # The data package is made from a native build's Data/ by emscripten's file_packager.
-
-# The platform files only the desktop has; the browser has its own of each in platform/web/.
-set(ZORVEX_DESKTOP_ONLY
-  ".*/platform/(Window|MusicStream|DialogWindow|TtfTextRaster|MainLoop)\\.cpp$")
 
 # stb_image_write comes from Debian's libstb-dev; emscripten keeps its system headers apart from
 # the host's, so only the stb folder is made visible.
@@ -24,7 +21,7 @@ set(ZORVEX_TBB serial_tbb)
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 
-# Nothing runs until the page calls zorvex_play or zorvex_capture (platform/web/Host.cpp); the
+# Nothing runs until the page calls zorvex_play or zorvex_capture (platform/web/MainLoop.cpp); the
 # data package fills /Data before that.
 function(zorvex_web_program target)
   set(post ${CMAKE_SOURCE_DIR}/platform/web/zorvex-post.js)

@@ -1,6 +1,6 @@
 // The browser's window: the page's canvas with a WebGL 2 context, html5.h key events, and a
 // counter that follows the music while it plays.
-#include "platform/MainWindow.h"
+#include "platform/web/MainWindow.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/DialogWindow.h"
 #include "Common/TextCodePage.h"
 #include "platform/web/WebHost.h"
 
@@ -146,7 +145,7 @@ void MainWindow::PostCloseRequest()
 }
 
 // The page owns its title: it reports the state of a capture there.
-void MainWindow::SetCaption(const std::u16string&) {}
+void MainWindow::SetCaption(const std::string&) {}
 
 void MainWindow::ShowCursor(bool show)
 {
@@ -239,13 +238,6 @@ std::vector<DisplayMode> ListDisplayModes()
 DisplayMode DesktopDisplayMode()
 {
     return {};
-}
-
-// The page's start screen takes the place of the dialog.
-DialogResult RunDialogWindow(ConfigDialogControls&, const DialogProcedure&)
-{
-    std::fprintf(stderr, "The configuration dialog does not exist in the browser; the page chooses the size.\n");
-    return DialogResult::Unavailable;
 }
 
 }  // namespace platform

@@ -30,7 +30,6 @@ std::vector<FanVertex> fanVertices;
 void DrawCircle()
 {
     device->SetRenderState(gfx::RenderState::CullMode, gfx::CullNone);
-    device->SetRenderState(gfx::RenderState::Lighting, 0);
     device->SetRenderState(gfx::RenderState::ZEnable, 0);
     device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
     device->SetRenderState(gfx::RenderState::BlendOp, gfx::BlendOpAdd);

@@ -16,16 +16,16 @@ namespace {
 
 class CaptionWindow final : public platform::Window {
 public:
-    std::vector<std::u16string>& captions;
-    explicit CaptionWindow(std::vector<std::u16string>& captions) : captions(captions) {}
+    std::vector<std::string>& captions;
+    explicit CaptionWindow(std::vector<std::string>& captions) : captions(captions) {}
     bool PollEvent(platform::Event&) override { return false; }
     void PostCloseRequest() override {}
-    void SetCaption(const std::u16string& caption) override { captions.push_back(caption); }
+    void SetCaption(const std::string& caption) override { captions.push_back(caption); }
     void ShowCursor(bool) override {}
 };
 
 // The state loading leaves behind: demo time 0 is now, and the monitor's window is one second.
-void Loaded(bool performanceMonitor, std::vector<std::string>& log, std::vector<std::u16string>& captions)
+void Loaded(bool performanceMonitor, std::vector<std::string>& log, std::vector<std::string>& captions)
 {
     settings = Settings{};
     settings.performanceMonitor = performanceMonitor;
@@ -46,7 +46,7 @@ TEST(FrameLoop, ClockStartsAtTheFirstFrameAndTheMonitorCaptionsEverySecond)
     for (const bool monitor : {true, false}) {
         SCOPED_TRACE(monitor ? "monitor on" : "monitor off");
         std::vector<std::string> log;
-        std::vector<std::u16string> captions;
+        std::vector<std::string> captions;
         Loaded(monitor, log, captions);
 
         RenderFrame();
@@ -75,7 +75,7 @@ TEST(FrameLoop, ClockStartsAtTheFirstFrameAndTheMonitorCaptionsEverySecond)
         }
         // One caption for the one second that passed, counting every frame of it.
         ASSERT_EQ(captions.size(), 1u);
-        const std::string caption(captions[0].begin(), captions[0].end());
+        const std::string& caption = captions[0];
         double milliseconds = 0;
         unsigned fps = 0;
         ASSERT_EQ(std::sscanf(caption.c_str(), "Frame=%lf ms, FPS=%u", &milliseconds, &fps), 2) << caption;

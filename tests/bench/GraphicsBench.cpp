@@ -46,9 +46,7 @@ void EmptyFramePresent(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        stage.device->BeginScene();
         stage.device->Clear(gfx::ClearTarget | gfx::ClearZBuffer, 0xFF000000, 1.0f, 0);
-        stage.device->EndScene();
         stage.device->Present();
     }
 }

@@ -72,9 +72,7 @@ protected:
     static RgbImage Render()
     {
         device->SetRenderTarget(0, device->GetBackBuffer());
-        device->BeginScene();
         Circle::Render();
-        device->EndScene();
         RgbImage image{static_cast<int>(Width), static_cast<int>(Height), {}};
         platform::ReadBackBuffer(*device, image.rgb);
         return image;

@@ -64,10 +64,8 @@ protected:
     {
         demoClock.now = static_cast<int64_t>(seconds * double(demoClock.frequency));
         device->SetRenderTarget(0, device->GetBackBuffer());
-        device->BeginScene();
         device->Clear(gfx::ClearTarget | gfx::ClearZBuffer, clear, 1.0f, 0);
         Frame::Render();
-        device->EndScene();
         std::vector<uint8_t> rgb;
         platform::ReadBackBuffer(*device, rgb);
         return rgb;
@@ -133,10 +131,8 @@ TEST_F(FrameDraw, AnInactiveSceneLeavesTheTargetAndDepthUntouched)
     // Depth cleared to 0 would stop anything from being drawn afterwards if Render cleared it.
     demoClock.now = 0;
     device->SetRenderTarget(0, device->GetBackBuffer());
-    device->BeginScene();
     device->Clear(gfx::ClearTarget | gfx::ClearZBuffer, 0xFF204060, 0.0f, 0);
     Frame::Render();
-    device->EndScene();
     std::vector<uint8_t> rgb;
     platform::ReadBackBuffer(*device, rgb);
     for (uint32_t y = 0; y < Height; y += 7)
@@ -150,10 +146,8 @@ TEST_F(FrameDraw, AnInactiveSceneLeavesTheTargetAndDepthUntouched)
     // Active again: the depth buffer is cleared by the scene itself, so the structure shows
     // even over a depth of 0 left by the previous frame.
     Frame::Start(5);
-    device->BeginScene();
     device->Clear(gfx::ClearTarget | gfx::ClearZBuffer, 0xFF000000, 0.0f, 0);
     Frame::Render();
-    device->EndScene();
     platform::ReadBackBuffer(*device, rgb);
     size_t lit = 0;
     const Rgb level = Gradient(0.0f);

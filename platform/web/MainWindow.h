@@ -13,7 +13,7 @@ public:
 
     bool PollEvent(Event& event) override;
     void PostCloseRequest() override;
-    void SetCaption(const std::u16string& caption) override;
+    void SetCaption(const std::string& caption) override;
     void ShowCursor(bool show) override;
 
     uint32_t BackBufferWidth() const { return width_; }

@@ -33,7 +33,7 @@ ImVec2 Units(float x, float y)
     return ImVec2(x * UnitX, y * UnitY);
 }
 
-// A control's label with the accelerator letter underlined, like "&Resolution" on Windows.
+// A control's label with its accelerator letter underlined (Alt and that letter pick it).
 struct Label {
     const char* text;
     int accelerator;  // index of the underlined letter

@@ -11,7 +11,7 @@ namespace gfx {
 namespace {
 
 // Sets up Module.zorvexText: a canvas for drawing lines, the CSS font and its ascent. Verdana
-// first, as on Windows, then any bold sans-serif face the browser has. Returns the line height.
+// first (the face asked for), then any bold sans-serif face the browser has. Returns the line height.
 EM_JS(int, OpenCanvasFont, (const char* face, int weight, int height), {
     const canvas = document.createElement('canvas');
     const context = canvas.getContext('2d');

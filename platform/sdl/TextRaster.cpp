@@ -23,7 +23,7 @@ bool MatchFaceInConfig(const std::string& face, int weight, FontFile& file)
 {
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
-    // Windows weights (400 normal, 700 bold) are OpenType weights.
+    // The weight is an OpenType weight (400 normal, 700 bold); fontconfig has its own scale.
     const int wanted = FcWeightFromOpenType(weight > 0 ? weight : 400);
     FcPatternAddInteger(pattern, FC_WEIGHT, wanted);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);

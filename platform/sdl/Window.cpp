@@ -1,4 +1,4 @@
-#include "platform/MainWindow.h"
+#include "platform/sdl/MainWindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -114,9 +114,9 @@ void MainWindow::PostCloseRequest()
     SDL_PushEvent(&e);
 }
 
-void MainWindow::SetCaption(const std::u16string& caption)
+void MainWindow::SetCaption(const std::string& caption)
 {
-    SDL_SetWindowTitle(window_, common::Utf16ToUtf8(caption).c_str());
+    SDL_SetWindowTitle(window_, caption.c_str());
 }
 
 void MainWindow::ShowCursor(bool show)
