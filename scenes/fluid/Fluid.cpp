@@ -7,6 +7,7 @@
 #include "core/SceneState.h"
 #include "core/Matrix.h"
 #include "scenes/fluid/FluidGeometry.h"
+#include "scenes/fluid/FluidState.h"
 #include "scenes/fluid/FluidTexture.h"
 #include "platform/EffectPass.h"
 
@@ -14,84 +15,101 @@
 
 namespace Fluid {
 
-std::unique_ptr<FluidSolver> solver;
-int64_t stepTicks = 0;
-int64_t nextStepTick = 0;
-gfx::Vector4 layerColour{1.0f, 1.0f, 1.0f, 1.0f};
-
 namespace {
 
-std::unique_ptr<gfx::Effect> effect;
-std::unique_ptr<gfx::Texture> flareTexture;
-std::unique_ptr<gfx::Texture> fluidTexture;
+FluidResources resources;
+FluidState state;
 
 constexpr int32_t SplatRadius = 16;
 
+// The fluid texture shows the dye as it is now.
+void UploadDye()
+{
+    if (resources.fluidTexture && state.solver)
+        UploadFluidTexture(*resources.fluidTexture, *state.solver);
+}
+
 }  // namespace
+
+FluidResources& Resources()
+{
+    return resources;
+}
+
+FluidState& State()
+{
+    return state;
+}
 
 void Load()
 {
-    stepTicks = static_cast<int64_t>(static_cast<long double>(demoClock.frequency) * static_cast<long double>(0.05f));
-    effect = gfx::CreateEffectFromFile(*device, "Data/FluidSim.fo", "playing without the fluid and the tunnel");
-    flareTexture = gfx::CreateTextureFromFile(*device, "Data/Flare.dds", "playing without the tunnel's flare");
-    fluidTexture = device->CreateTexture(FluidGridSize, FluidGridSize, 1, gfx::Pool::Dynamic, gfx::Format::X8R8G8B8);
+    resources.stepTicks =
+        static_cast<int64_t>(static_cast<long double>(demoClock.frequency) * static_cast<long double>(0.05f));
+    resources.effect =
+        gfx::CreateEffectFromFile(*device, "Data/FluidSim.fo", "playing without the fluid and the tunnel");
+    resources.flareTexture =
+        gfx::CreateTextureFromFile(*device, "Data/Flare.dds", "playing without the tunnel's flare");
+    resources.fluidTexture =
+        device->CreateTexture(FluidGridSize, FluidGridSize, 1, gfx::Pool::Dynamic, gfx::Format::X8R8G8B8);
 }
 
 void Release()
 {
-    DestroyFluidSolver(solver);
-    flareTexture.reset();
-    effect.reset();
-    fluidTexture.reset();
+    state = {};
+    resources.flareTexture.reset();
+    resources.effect.reset();
+    resources.fluidTexture.reset();
 }
 
 void Start()
 {
-    layerColour = {1.0f, 1.0f, 1.0f, 1.0f};
-    nextStepTick = 0;
-    solver = CreateFluidSolver(stepTicks, 1e-6f, 1e-5f);
+    state = {};
+    state.solver = CreateFluidSolver(resources.stepTicks, 1e-6f, 1e-5f);
     demoClock.nextInject = demoClock.now + demoClock.injectInterval;
     fluidActive = true;
 }
 
 void Stop()
 {
-    DestroyFluidSolver(solver);
+    state = {};
 }
 
 void Update()
 {
-    if (!solver)
+    if (!state.solver)
         return;
+    FluidSolver& solver = *state.solver;
     const int64_t now = demoClock.now;
-    if (nextStepTick == 0) {
-        StepFluid(*solver);
-        nextStepTick = now + stepTicks;
+    const int64_t stepTicks = resources.stepTicks;
+    if (state.nextStepTick == 0) {
+        StepFluid(solver);
+        state.nextStepTick = now + stepTicks;
         return;
     }
     for (int step = 0; step < 2; ++step) {
-        if (now < nextStepTick)
+        if (now < state.nextStepTick)
             return;
-        StepFluid(*solver);
-        nextStepTick += stepTicks;
+        StepFluid(solver);
+        state.nextStepTick += stepTicks;
     }
     // A slow frame: the steps it missed are dropped rather than made up.
-    nextStepTick = now + stepTicks;
+    state.nextStepTick = now + stepTicks;
 }
 
 void Inject()
 {
-    if (!solver)
+    if (!state.solver)
         return;
+    FluidSolver& solver = *state.solver;
     // The order of the draws is fixed: centre column, centre row, velocity x, velocity y, hue.
     const int32_t cx = static_cast<int32_t>(DemoRandom::NextInRange(FluidGridSize - SplatRadius - 1, SplatRadius));
     const int32_t cy = static_cast<int32_t>(DemoRandom::NextInRange(FluidGridSize - SplatRadius - 1, SplatRadius));
     const float vx = DemoRandom::NextFloat() * 0.6f - 0.3f;
     const float vy = DemoRandom::NextFloat() * 0.6f - 0.3f;
     ColourValue colour{0.0f, 0.0f, 0.0f, 1.0f};
-    if (solver->colourToggle)
+    if (solver.colourToggle)
         colour = HsvToRgb(DemoRandom::NextFloat(), 1.0f, 1.0f);
-    solver->colourToggle = !solver->colourToggle;
+    solver.colourToggle = !solver.colourToggle;
 
     for (int32_t r = cy - SplatRadius; r < cy + SplatRadius; ++r)
         for (int32_t c = cx - SplatRadius; c < cx + SplatRadius; ++c) {
@@ -100,28 +118,28 @@ void Inject()
             if (w <= 0.0f)
                 continue;
             const int32_t i = r * FluidGridSize + c;
-            solver->dyeRed[i] = colour.r * w + solver->dyeRed[i] * (1.0f - w);
-            solver->dyeGreen[i] = colour.g * w + solver->dyeGreen[i] * (1.0f - w);
-            solver->dyeBlue[i] = colour.b * w + solver->dyeBlue[i] * (1.0f - w);
-            solver->velocityX[i] = vx;
-            solver->velocityY[i] = vy;
+            solver.dyeRed[i] = colour.r * w + solver.dyeRed[i] * (1.0f - w);
+            solver.dyeGreen[i] = colour.g * w + solver.dyeGreen[i] * (1.0f - w);
+            solver.dyeBlue[i] = colour.b * w + solver.dyeBlue[i] * (1.0f - w);
+            solver.velocityX[i] = vx;
+            solver.velocityY[i] = vy;
         }
 }
 
 void RenderLayer()
 {
-    if (fluidTexture && solver)
-        UploadFluidTexture(*fluidTexture, *solver);
+    UploadDye();
     device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
-    if (!effect)
+    if (!resources.effect)
         return;
-    effect->SetTexture("g_Texture", fluidTexture.get());
-    effect->SetVector("g_Color", layerColour);
+    gfx::Effect& effect = *resources.effect;
+    effect.SetTexture("g_Texture", resources.fluidTexture.get());
+    effect.SetVector("g_Color", state.layerColour);
     device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
-    effect->SetTechnique("FluidSim");
+    effect.SetTechnique("FluidSim");
     const auto quad = BuildLayerQuad(settings.screenWidth, settings.screenHeight);
     {
-        const gfx::EffectPass pass(*effect);
+        const gfx::EffectPass pass(effect);
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(LayerVertex));
         device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
     }
@@ -131,10 +149,10 @@ void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float s
                   float frequencyY)
 {
     device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
-    if (fluidTexture && solver)
-        UploadFluidTexture(*fluidTexture, *solver);
-    if (!effect)
+    UploadDye();
+    if (!resources.effect)
         return;
+    gfx::Effect& effect = *resources.effect;
 
     const double seconds = DemoSeconds();
     const auto tunnel = BuildTunnelMesh(seconds, swing, scrollSpeed);
@@ -145,23 +163,23 @@ void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float s
     const gfx::Vector4 fogFactors{-1.0f / TunnelLength, 1.0f, 0.0f, 0.0f};
     const gfx::Vector4 auxParams{4.0f, static_cast<float>(0.5 * BeatPulse()), 0.0f, 0.0f};
 
-    effect->SetTexture("g_Texture", fluidTexture.get());
-    effect->SetMatrix("g_WorldViewProj", viewProjection);
-    effect->SetVector("g_FogFactors", fogFactors);
-    effect->SetVector("g_AuxParams", auxParams);
-    effect->SetTechnique("Tunnel");
+    effect.SetTexture("g_Texture", resources.fluidTexture.get());
+    effect.SetMatrix("g_WorldViewProj", viewProjection);
+    effect.SetVector("g_FogFactors", fogFactors);
+    effect.SetVector("g_AuxParams", auxParams);
+    effect.SetTechnique("Tunnel");
     {
-        const gfx::EffectPass pass(*effect);
+        const gfx::EffectPass pass(effect);
         device->SetFVF(gfx::VertexFormat::XyzTex1);
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2 * TunnelSegments, tunnel.data(),
                                 sizeof(TunnelVertex));
     }
 
     const auto flare = BuildFlareQuad(view);
-    effect->SetTexture("g_Texture", flareTexture.get());
-    effect->SetTechnique("Flare");
+    effect.SetTexture("g_Texture", resources.flareTexture.get());
+    effect.SetTechnique("Flare");
     {
-        const gfx::EffectPass pass(*effect);
+        const gfx::EffectPass pass(effect);
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, flare.data(), sizeof(TunnelVertex));
     }
 }

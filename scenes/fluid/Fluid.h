@@ -2,18 +2,8 @@
 // The fluid: a solver stirred once per beat, shown as a full-screen layer over (or under) the
 // current scene, or lining the tunnel of the FluidTunnel scene. `fluidActive` (core/SceneState.h)
 // says whether it runs; the solver exists exactly while it does.
-#include "platform/Graphics.h"
-#include "scenes/fluid/FluidSolver.h"
-
-#include <cstdint>
-#include <memory>
 
 namespace Fluid {
-
-extern std::unique_ptr<FluidSolver> solver;
-extern int64_t stepTicks;     // ticks per solver step (0.05 s)
-extern int64_t nextStepTick;  // demo tick of the next step; 0 steps at the next update
-extern gfx::Vector4 layerColour;
 
 void Load();
 void Release();

@@ -4,10 +4,11 @@
 #include "core/Matrix.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double TwoPi = 6.2831854820251465;  // 2 pi as a float, used in double arithmetic
+constexpr double TwoPi = 2 * std::numbers::pi_v<float>;  // 2 pi as a float, used in double arithmetic
 
 }  // namespace
 
@@ -25,7 +26,7 @@ std::array<TunnelVertex, 2 * (TunnelSegments + 1)> BuildTunnelMesh(double second
 {
     const float sway = static_cast<float>(swing * std::sin(TwoPi * BeatSeconds * seconds));
     const float scroll = static_cast<float>(scrollSpeed * seconds);
-    const float angleStep = 0.19634954631328583f;  // pi / 16
+    const float angleStep = 2 * std::numbers::pi_v<float> / TunnelSegments;
     std::array<TunnelVertex, 2 * (TunnelSegments + 1)> mesh;
     float angle = 0.0f;
     float u = sway;
@@ -43,15 +44,16 @@ std::array<TunnelVertex, 2 * (TunnelSegments + 1)> BuildTunnelMesh(double second
 gfx::Matrix TunnelView(double seconds, float amplitudeX, float amplitudeY, float frequencyX, float frequencyY)
 {
     const double x = 0.5 * (std::sin(TwoPi * frequencyX * seconds) + std::sin(0.5 * frequencyX * seconds));
+    // The second terms carry no 2 pi; 0.3333 is a float, as TwoPi is.
     const double y =
-        0.5 * (std::sin(TwoPi * frequencyY * seconds) + std::sin(0.33329999446868896 * frequencyY * seconds));
+        0.5 * (std::sin(TwoPi * frequencyY * seconds) + std::sin(double{0.3333f} * frequencyY * seconds));
     const Vec3 direction{static_cast<float>(amplitudeX * x), static_cast<float>(amplitudeY * y), 1.0f};
     return LookToViewMatrix({0.0f, 0.0f, 0.0f}, direction, {0.0f, 1.0f, 0.0f});
 }
 
 gfx::Matrix TunnelProjection(float aspect)
 {
-    const float halfAngle = 0.47996553778648376f;  // half of 55 degrees
+    const float halfAngle = static_cast<float>(55 * std::numbers::pi / 360);  // half of 55 degrees
     const float nearPlane = 0.5f;
     const float ys = std::cos(halfAngle) / std::sin(halfAngle);
     const float xs = ys / aspect;

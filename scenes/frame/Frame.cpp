@@ -1,5 +1,6 @@
 #include "scenes/frame/Frame.h"
 
+#include <numbers>
 #include <string>
 
 #include "core/Settings.h"
@@ -9,27 +10,17 @@
 #include "platform/Warning.h"
 #include "core/Matrix.h"
 #include "scenes/frame/FrameCamera.h"
+#include "scenes/frame/FrameState.h"
 #include "scenes/frame/ObjReader.h"
 
 namespace Frame {
 
-std::unique_ptr<gfx::Effect> frameEffect;
-std::unique_ptr<gfx::Texture> endingTexture;
-std::unique_ptr<gfx::Texture> lineTrianglesTexture;
-std::unique_ptr<gfx::Texture> rubberTexture;
-FrameModel frameModels[FrameModelCount];
-float fieldOfView = 0.0f;
-FrameLook currentLook{};
-gfx::Vector4 backgroundA{}, backgroundB{}, backgroundC{};
-bool frameActive = false;
-int currentVariant = NoVariant;
-
-const char* const frameModelFiles[FrameModelCount] = {
-    "Data/Frame/Tube.obj",   "Data/Frame/CeilLines.obj", "Data/Frame/Tower.obj",
-    "Data/Frame/Needles.obj", "Data/Frame/Flower.obj",   "Data/Frame/Framework.obj",
-};
-
 namespace {
+
+FrameResources resources;
+FrameState state;
+
+constexpr float fieldOfView = static_cast<float>(55 * std::numbers::pi / 180);  // vertical, 55 degrees
 
 // "Data/Frame/Tube.obj" is the Tube model.
 std::string FrameModelName(int index)
@@ -44,11 +35,11 @@ gfx::Vector4 Row(const gfx::Matrix& m, int row)
     return {m.m[row][0], m.m[row][1], m.m[row][2], m.m[row][3]};
 }
 
-gfx::Texture* FacesTexture()
+gfx::Texture* TextureOf(FacesTexture facesTexture)
 {
-    switch (currentLook.facesTexture) {
-    case 1: return lineTrianglesTexture.get();
-    case 2: return rubberTexture.get();
+    switch (facesTexture) {
+    case FacesTexture::LineTriangles: return resources.lineTrianglesTexture.get();
+    case FacesTexture::Rubber: return resources.rubberTexture.get();
     default: return whiteTexture.get();
     }
 }
@@ -57,8 +48,9 @@ gfx::Texture* FacesTexture()
 template <typename Draw>
 void DrawPass(const char* technique, Draw draw)
 {
-    frameEffect->SetTechnique(technique);
-    const gfx::EffectPass pass(*frameEffect);
+    gfx::Effect& effect = *resources.frameEffect;
+    effect.SetTechnique(technique);
+    const gfx::EffectPass pass(effect);
     draw();
 }
 
@@ -69,12 +61,13 @@ void DrawBackground(const gfx::Matrix& view)
         {-0.5f, -0.5f, 0.5f, 1.0f}, {w - 0.5f, -0.5f, 0.5f, 1.0f},
         {-0.5f, h - 0.5f, 0.5f, 1.0f}, {w - 0.5f, h - 0.5f, 0.5f, 1.0f},
     };
+    gfx::Effect& effect = *resources.frameEffect;
     device->SetFVF(gfx::VertexFormat::Xyzrhw);
-    frameEffect->SetMatrix("Bkg_ViewInv", Inverse(view));
-    frameEffect->SetVector("Bkg_RenderTargetSize", {w, h, 0.0f, 1.0f});
-    frameEffect->SetVector("Bkg_ColorA", backgroundA);
-    frameEffect->SetVector("Bkg_ColorB", backgroundB);
-    frameEffect->SetVector("Bkg_ColorC", backgroundC);
+    effect.SetMatrix("Bkg_ViewInv", Inverse(view));
+    effect.SetVector("Bkg_RenderTargetSize", {w, h, 0.0f, 1.0f});
+    effect.SetVector("Bkg_ColorA", state.backgroundA);
+    effect.SetVector("Bkg_ColorB", state.backgroundB);
+    effect.SetVector("Bkg_ColorC", state.backgroundC);
     DrawPass("Bkg", [&] { device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, vertices, 16); });
 }
 
@@ -83,11 +76,12 @@ void DrawEdges(const FrameModel& model, const gfx::Matrix& world, const gfx::Mat
 {
     if (model.edgeIndices.empty())
         return;
+    gfx::Effect& effect = *resources.frameEffect;
     device->SetFVF(gfx::VertexFormat::XyzTex4);
-    frameEffect->SetMatrix("WorldViewProj", Multiply(Multiply(world, view), projection));
-    frameEffect->SetVector("EyePos", Transform({eye.x, eye.y, eye.z, 1.0f}, Inverse(world)));
-    frameEffect->SetVector("Edge_Color", currentLook.edgeColor);
-    frameEffect->SetFloat("EdgeRadius", currentLook.edgeRadius);
+    effect.SetMatrix("WorldViewProj", Multiply(Multiply(world, view), projection));
+    effect.SetVector("EyePos", Transform({eye.x, eye.y, eye.z, 1.0f}, Inverse(world)));
+    effect.SetVector("Edge_Color", state.currentLook.edgeColor);
+    effect.SetFloat("EdgeRadius", state.currentLook.edgeRadius);
     DrawPass("Edges", [&] {
         device->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0,
                                        static_cast<uint32_t>(model.edgeVertices.size()),
@@ -103,13 +97,14 @@ void DrawEndings(const FrameModel& model, const gfx::Matrix& world, const gfx::M
         return;
     const gfx::Matrix worldView = Multiply(world, view);
     const gfx::Matrix cameraAxes = Inverse(worldView);
+    gfx::Effect& effect = *resources.frameEffect;
     device->SetFVF(gfx::VertexFormat::XyzTex4);
-    frameEffect->SetMatrix("WorldViewProj", Multiply(worldView, projection));
-    frameEffect->SetVector("RightVec", Row(cameraAxes, 0));
-    frameEffect->SetVector("UpVec", Row(cameraAxes, 1));
-    frameEffect->SetTexture("MainTexture", endingTexture.get());
-    frameEffect->SetVector("Edge_Color", currentLook.edgeColor);
-    frameEffect->SetFloat("EdgeRadius", currentLook.edgeRadius);
+    effect.SetMatrix("WorldViewProj", Multiply(worldView, projection));
+    effect.SetVector("RightVec", Row(cameraAxes, 0));
+    effect.SetVector("UpVec", Row(cameraAxes, 1));
+    effect.SetTexture("MainTexture", resources.endingTexture.get());
+    effect.SetVector("Edge_Color", state.currentLook.edgeColor);
+    effect.SetFloat("EdgeRadius", state.currentLook.edgeRadius);
     DrawPass("Endings", [&] {
         device->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0,
                                        static_cast<uint32_t>(model.endingVertices.size()),
@@ -124,10 +119,11 @@ void DrawFaces(const FrameModel& model, const gfx::Matrix& world, const gfx::Mat
 {
     if (model.faceVertices.empty())
         return;
+    gfx::Effect& effect = *resources.frameEffect;
     device->SetFVF(gfx::VertexFormat::XyzTex1);
-    frameEffect->SetTexture("MainTexture", FacesTexture());
-    frameEffect->SetMatrix("WorldViewProj", Multiply(Multiply(world, view), projection));
-    frameEffect->SetVector("Faces_Color", currentLook.facesColor);
+    effect.SetTexture("MainTexture", TextureOf(state.currentLook.facesTexture));
+    effect.SetMatrix("WorldViewProj", Multiply(Multiply(world, view), projection));
+    effect.SetVector("Faces_Color", state.currentLook.facesColor);
     DrawPass("Faces", [&] {
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList,
                                 static_cast<uint32_t>(model.faceVertices.size() / 3), model.faceVertices.data(),
@@ -137,20 +133,31 @@ void DrawFaces(const FrameModel& model, const gfx::Matrix& world, const gfx::Mat
 
 }  // namespace
 
+FrameResources& Resources()
+{
+    return resources;
+}
+
+FrameState& State()
+{
+    return state;
+}
+
 void Load()
 {
-    fieldOfView = 0.959931076f;
-    frameEffect = gfx::CreateEffectFromFile(*device, "Data/Frame.fo", "playing without the wire frames");
-    endingTexture = gfx::CreateTextureFromFile(*device, "Data/Ending.dds", "the wire frames' end points draw black");
-    lineTrianglesTexture =
+    resources.frameEffect = gfx::CreateEffectFromFile(*device, "Data/Frame.fo", "playing without the wire frames");
+    resources.endingTexture =
+        gfx::CreateTextureFromFile(*device, "Data/Ending.dds", "the wire frames' end points draw black");
+    resources.lineTrianglesTexture =
         gfx::CreateTextureFromFile(*device, "Data/LineTriangles.dds", "the wire frames' patterned faces draw black");
-    rubberTexture = gfx::CreateTextureFromFile(*device, "Data/Rubber.dds", "the wire frames' rubber faces draw black");
+    resources.rubberTexture =
+        gfx::CreateTextureFromFile(*device, "Data/Rubber.dds", "the wire frames' rubber faces draw black");
     for (int index = 0; index < FrameModelCount; ++index) {
-        FrameModel& model = frameModels[index];
+        FrameModel& model = resources.frameModels[index];
         ClearFrameModel(model);
-        const ObjLoadState state = ReadObjFile(common::Utf8ToUtf16(frameModelFiles[index]));
-        std::string problem = state.problem;
-        if (!BuildFrameModel(state, model))
+        const ObjLoadState read = ReadObjFile(common::Utf8ToUtf16(frameModelFiles[index]));
+        std::string problem = read.problem;
+        if (!BuildFrameModel(read, model))
             problem = "more than " + std::to_string(MaxFrameModelQuads) + " edges or endings";
         if (problem.empty())
             continue;
@@ -164,62 +171,61 @@ void Load()
 
 void Release()
 {
-    frameActive = false;
+    state = {};
     for (int index = FrameModelCount - 1; index >= 0; --index)
-        ClearFrameModel(frameModels[index]);
-    rubberTexture.reset();
-    lineTrianglesTexture.reset();
-    endingTexture.reset();
-    frameEffect.reset();
+        ClearFrameModel(resources.frameModels[index]);
+    resources.rubberTexture.reset();
+    resources.lineTrianglesTexture.reset();
+    resources.endingTexture.reset();
+    resources.frameEffect.reset();
 }
 
 void ApplyLook(const FrameLook& look)
 {
-    currentLook = look;
+    state.currentLook = look;
     const auto coefficients = [](float c0, float c1, float c2, float& a, float& b, float& c) {
         a = static_cast<float>((double(c0) - 2.0 * double(c1) + double(c2)) / 2.0);
         b = static_cast<float>((double(c2) - double(c0)) / 2.0);
         c = c1;
     };
     const gfx::Vector4* stops = look.backgroundColors;
-    backgroundA = backgroundB = backgroundC = {0.0f, 0.0f, 0.0f, 0.0f};
-    coefficients(stops[0].x, stops[1].x, stops[2].x, backgroundA.x, backgroundB.x, backgroundC.x);
-    coefficients(stops[0].y, stops[1].y, stops[2].y, backgroundA.y, backgroundB.y, backgroundC.y);
-    coefficients(stops[0].z, stops[1].z, stops[2].z, backgroundA.z, backgroundB.z, backgroundC.z);
-    frameActive = true;
+    state.backgroundA = state.backgroundB = state.backgroundC = {0.0f, 0.0f, 0.0f, 0.0f};
+    coefficients(stops[0].x, stops[1].x, stops[2].x, state.backgroundA.x, state.backgroundB.x, state.backgroundC.x);
+    coefficients(stops[0].y, stops[1].y, stops[2].y, state.backgroundA.y, state.backgroundB.y, state.backgroundC.y);
+    coefficients(stops[0].z, stops[1].z, stops[2].z, state.backgroundA.z, state.backgroundB.z, state.backgroundC.z);
+    state.frameActive = true;
 }
 
 void Start(int variant)
 {
-    if (variant == currentVariant)
+    if (variant == state.currentVariant)
         return;
-    frameActive = false;
+    state.frameActive = false;
     if (variant >= 0 && variant < FrameLookCount)
         ApplyLook(frameLooks[variant]);
-    currentVariant = variant;
+    state.currentVariant = variant;
 }
 
 void Stop()
 {
-    currentVariant = NoVariant;
-    frameActive = false;
+    state = {};
 }
 
 void Render()
 {
-    if (!frameActive)
+    if (!state.frameActive)
         return;
     const double t = DemoSeconds();
     const float aspect = settings.screenWidth / settings.screenHeight;
-    const int modelIndex = currentLook.model;
+    const int modelIndex = state.currentLook.model;
     const FrameCamera camera = FrameCameraAt(modelIndex, t);
     const gfx::Matrix view = LookToViewMatrix(camera.eye, camera.direction, camera.up);
     const gfx::Matrix projection = PerspectiveFov(fieldOfView, aspect);
 
     device->Clear(gfx::ClearZBuffer, 0, 1.0f, 0);
-    if (!frameEffect)
+    if (!resources.frameEffect)
         return;  // an absent effect draws nothing
-    const FrameModel& model = frameModels[modelIndex];
+    const FrameModel& model = resources.frameModels[modelIndex];
     DrawBackground(view);
     DrawEdges(model, camera.world, view, projection, camera.eye);
     DrawEndings(model, camera.world, view, projection);

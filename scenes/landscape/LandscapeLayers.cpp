@@ -7,17 +7,9 @@
 
 namespace Landscape {
 
-std::vector<int> kindEntries[KindCount];
-
-SpriteLayer bottomStrip;
-SpriteLayer topStrip;
-SpriteLayer scatter[3];
-
-float unitHeight = 0.0f;
-float viewWidth = 0.0f;
-int backgroundIndex = 0;
-
 namespace {
+
+LayerState layers;
 
 // Upright quad from (x0, y0) to (x1, y1) showing entry e; flips swap the texture edges.
 SpriteQuad MakeQuad(const AtlasEntry& e, float x0, float y0, float x1, float y1, bool flipU, bool flipV)
@@ -35,23 +27,34 @@ SpriteQuad MakeQuad(const AtlasEntry& e, float x0, float y0, float x1, float y1,
     }};
 }
 
+// From `low` at r = 0 towards `high` as r approaches 1.
+float Between(float low, float high, float r)
+{
+    return low + (high - low) * r;
+}
+
 // 0.8 .. 1.0: the jitter applied to sizes.
 float Jitter()
 {
-    return 0.8f + 0.19999998807907104f * DemoRandom::NextFloat();
+    return Between(0.8f, 1.0f, DemoRandom::NextFloat());
 }
 
-const AtlasEntry& PickEntry(int kind)
+const AtlasEntry& PickEntry(SpriteKind kind)
 {
-    const std::vector<int>& list = kindEntries[kind];
-    return atlasEntries[list[DemoRandom::NextBelow(static_cast<uint32_t>(list.size()))]];
+    const std::vector<int>& list = layers.kindEntries[kind];
+    return layers.entries[list[DemoRandom::NextBelow(static_cast<uint32_t>(list.size()))]];
 }
 
 }  // namespace
 
+LayerState& Layers()
+{
+    return layers;
+}
+
 void ComputeAtlasCoordinates(float atlasWidth)
 {
-    for (AtlasEntry& e : atlasEntries) {
+    for (AtlasEntry& e : layers.entries) {
         e.uLeft = (static_cast<float>(e.left) + 0.5f) / atlasWidth;
         e.vTop = (static_cast<float>(e.top) + 0.5f) / atlasWidth;
         e.uRight = (static_cast<float>(e.right) - 0.5f) / atlasWidth;
@@ -61,22 +64,23 @@ void ComputeAtlasCoordinates(float atlasWidth)
 
 void BuildKindEntries()
 {
-    for (std::vector<int>& list : kindEntries)
+    for (std::vector<int>& list : layers.kindEntries)
         list.clear();
     for (int i = 0; i < AtlasEntryCount; ++i)
-        kindEntries[atlasEntries[i].kind].push_back(i);
+        layers.kindEntries[atlasEntries[i].kind].push_back(i);
 }
 
 void SetViewSize(float screenWidth, float screenHeight)
 {
-    unitHeight = screenHeight * 0.799999974668026f;
-    viewWidth = screenWidth / unitHeight;
+    layers.unitHeight = screenHeight * (bandTop - bandBottom);
+    layers.viewWidth = screenWidth / layers.unitHeight;
 }
 
 void FillBottomStrip()
 {
-    while (bottomStrip.frontier < viewWidth) {
-        const AtlasEntry& e = PickEntry(0);
+    SpriteLayer& bottomStrip = layers.bottomStrip;
+    while (bottomStrip.frontier < layers.viewWidth) {
+        const AtlasEntry& e = PickEntry(GroundStrip);
         const bool flip = DemoRandom::NextBool() != 0;
         const float halfU = (e.uRight - e.uLeft) * 0.5f;
         const float w = halfU * 3.0f;
@@ -88,8 +92,9 @@ void FillBottomStrip()
 
 void FillTopStrip()
 {
-    while (topStrip.frontier < viewWidth) {
-        const AtlasEntry& e = PickEntry(1);
+    SpriteLayer& topStrip = layers.topStrip;
+    while (topStrip.frontier < layers.viewWidth) {
+        const AtlasEntry& e = PickEntry(HangingStrip);
         const uint32_t bits = DemoRandom::NextBelow(4);
         const float halfU = (e.uRight - e.uLeft) * 0.5f;
         const float w = halfU * 3.0f;
@@ -103,20 +108,28 @@ void FillTopStrip()
 
 void FillScatter(int i)
 {
-    SpriteLayer& layer = scatter[i];
-    while (layer.frontier < viewWidth) {
+    SpriteLayer& layer = layers.scatter[i];
+    while (layer.frontier < layers.viewWidth) {
         const uint32_t sel = DemoRandom::NextBelow(6);
         const float r = DemoRandom::NextFloat();
-        int kind = 0;
+        SpriteKind kind = Tree;
         float scale = 0.0f;
         float lift = 0.0f;
         switch (sel) {
-        case 0: kind = 2; scale = 0.6666666865348816f + 0.8333333134651184f * r; break;
-        case 1: kind = 3; scale = 0.3f + 0.3f * r; break;
-        case 2: kind = 4; scale = 0.2f + 0.2f * r; break;
-        case 3: kind = 5; scale = 0.4f + 0.20000001788139343f * r; break;
-        case 4: kind = 6; scale = 0.2f + 0.2f * r; lift = 0.3f + 0.5f * DemoRandom::NextFloat(); break;
-        default: kind = 7; scale = 0.1f + 0.1f * r; lift = 0.3f + 0.5f * DemoRandom::NextFloat(); break;
+        case 0: kind = Tree; scale = Between(2.0f / 3.0f, 1.5f, r); break;
+        case 1: kind = RockOrHouse; scale = Between(0.3f, 0.6f, r); break;
+        case 2: kind = SmallPlant; scale = Between(0.2f, 0.4f, r); break;
+        case 3: kind = TallThing; scale = Between(0.4f, 0.6f, r); break;
+        case 4:
+            kind = Floater;
+            scale = Between(0.2f, 0.4f, r);
+            lift = Between(0.3f, 0.8f, DemoRandom::NextFloat());
+            break;
+        default:
+            kind = SmallFloater;
+            scale = Between(0.1f, 0.2f, r);
+            lift = Between(0.3f, 0.8f, DemoRandom::NextFloat());
+            break;
         }
         const AtlasEntry& e = PickEntry(kind);
         const bool flip = DemoRandom::NextBool() != 0;
@@ -143,28 +156,29 @@ void ScrollLayer(SpriteLayer& layer, float dx)
 
 size_t QuadCount()
 {
-    size_t n = bottomStrip.quads.size() + topStrip.quads.size();
-    for (const SpriteLayer& layer : scatter)
+    size_t n = layers.bottomStrip.quads.size() + layers.topStrip.quads.size();
+    for (const SpriteLayer& layer : layers.scatter)
         n += layer.quads.size();
     return n;
 }
 
 void Start(int variant)
 {
-    backgroundIndex = variant;
-    bottomStrip.frontier = 0.0f;
-    topStrip.frontier = 0.0f;
-    for (SpriteLayer& layer : scatter)
+    layers.backgroundIndex = variant;
+    layers.bottomStrip.frontier = 0.0f;
+    layers.topStrip.frontier = 0.0f;
+    for (SpriteLayer& layer : layers.scatter)
         layer.frontier = 0.0f;
     FillBottomStrip();
     FillTopStrip();
 }
 
+// The frontiers stay where they are; Start sets them again.
 void Stop()
 {
-    bottomStrip.quads.clear();
-    topStrip.quads.clear();
-    for (SpriteLayer& layer : scatter)
+    layers.bottomStrip.quads.clear();
+    layers.topStrip.quads.clear();
+    for (SpriteLayer& layer : layers.scatter)
         layer.quads.clear();
 }
 
@@ -174,10 +188,11 @@ void Update()
     const float d = -dt;
     const float moves[5] = {BottomStripSpeed * d, ScatterSpeeds[0] * d, ScatterSpeeds[1] * d, ScatterSpeeds[2] * d,
                             TopStripSpeed * d};
-    SpriteLayer* const layers[5] = {&bottomStrip, &scatter[0], &scatter[1], &scatter[2], &topStrip};
+    SpriteLayer* const moving[5] = {&layers.bottomStrip, &layers.scatter[0], &layers.scatter[1], &layers.scatter[2],
+                                     &layers.topStrip};
     for (int i = 0; i < 5; ++i) {
-        ScrollLayer(*layers[i], moves[i]);
-        layers[i]->frontier += moves[i];
+        ScrollLayer(*moving[i], moves[i]);
+        moving[i]->frontier += moves[i];
     }
     FillBottomStrip();
     FillTopStrip();

@@ -6,6 +6,7 @@
 // band's bottom (0) to its top (1). One unit is unitHeight pixels.
 #include "scenes/landscape/LandscapeAtlas.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -13,9 +14,10 @@
 
 namespace Landscape {
 
-// Entry indices of each kind, ascending: 0 ground strips, 1 hanging strips, 2 trees,
-// 3 rocks and houses, 4 small plants, 5 tall thin things, 6 floaters, 7 small high floaters.
-extern std::vector<int> kindEntries[KindCount];
+// The band between the black bars, as fractions of the screen height from its bottom; one world
+// unit spans it.
+constexpr float bandBottom = 0.1f;
+constexpr float bandTop = 0.9f;
 
 struct SpriteVertex {
     float x, y, z, u, v;
@@ -34,15 +36,23 @@ struct SpriteLayer {
 
 constexpr float BottomStripSpeed = 1.5f;
 constexpr float TopStripSpeed = 0.2f;
-constexpr float ScatterSpeeds[3] = {0.699999988079071f, 1.0f, 1.2000000476837158f};
+constexpr float ScatterSpeeds[3] = {0.7f, 1.0f, 1.2f};
 
-extern SpriteLayer bottomStrip;
-extern SpriteLayer topStrip;
-extern SpriteLayer scatter[3];
+// The layers' record. Load gives the entries their texture coordinates, lists the entries of
+// each kind and sizes the view; Start fills the strips, Update scrolls and refills the layers,
+// Stop empties them.
+struct LayerState {
+    std::array<AtlasEntry, AtlasEntryCount> entries = atlasEntries;  // with texture coordinates
+    std::vector<int> kindEntries[KindCount];  // entry indices of each kind, ascending
+    float unitHeight = 0.0f;                  // pixels per world unit
+    float viewWidth = 0.0f;                   // the screen's width in world units
+    SpriteLayer bottomStrip;
+    SpriteLayer topStrip;
+    SpriteLayer scatter[3];
+    int backgroundIndex = 0;  // the background Render draws
+};
 
-extern float unitHeight;
-extern float viewWidth;
-extern int backgroundIndex;
+LayerState& Layers();
 
 // Texture coordinates of every entry for a square atlas of the given width, half a texel inside.
 void ComputeAtlasCoordinates(float atlasWidth);

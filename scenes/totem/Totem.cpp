@@ -1,4 +1,5 @@
 #include "scenes/totem/Totem.h"
+#include "scenes/totem/TotemState.h"
 
 #include "core/DemoRandom.h"
 #include "core/HsvToRgb.h"
@@ -13,18 +14,11 @@
 
 namespace Totem {
 
-std::deque<TotemSegment> segmentQueue;
-double scroll = 0.0;
-float baseSpeed = 0.0f;
-float pulseSpeed = 0.0f;
-uint32_t backgroundColour = 0;
-int64_t nextRecolourTick = 0;
-int64_t halfBeatTicks = 0;
-
 namespace {
 
-std::unique_ptr<gfx::Texture> totemAtlas;
-std::unique_ptr<gfx::Effect> totemEffect;
+TotemResources resources;
+TotemState state;
+TotemLayout& layout = Layout();
 
 constexpr uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
 
@@ -41,7 +35,7 @@ ColourValue FromArgb(uint32_t argb)
 
 double SegmentBottom(const TotemSegment& segment)
 {
-    return segment.endRow * static_cast<double>(cellSize) - scroll;
+    return segment.endRow * static_cast<double>(layout.cellSize) - state.scroll;
 }
 
 void RecolourSprite(TotemSprite& sprite)
@@ -54,56 +48,67 @@ void RecolourSprite(TotemSprite& sprite)
 
 void DrawQuad(const TotemVertex* quad, const ColourValue& colour0, const ColourValue& colour1)
 {
-    totemEffect->SetVector("ObjectColor0", ToVector(colour0));
-    totemEffect->SetVector("ObjectColor1", ToVector(colour1));
-    totemEffect->CommitChanges();
+    gfx::Effect& effect = *resources.totemEffect;
+    effect.SetVector("ObjectColor0", ToVector(colour0));
+    effect.SetVector("ObjectColor1", ToVector(colour1));
+    effect.CommitChanges();
     device->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 4, 2, quadIndices, quad,
                                    sizeof(TotemVertex));
 }
 
 }  // namespace
 
+TotemResources& Resources()
+{
+    return resources;
+}
+
+TotemState& State()
+{
+    return state;
+}
+
 void Load()
 {
     // Without a device (a headless test) the band is still built; only drawing is skipped.
     if (device) {
-        totemAtlas = gfx::CreateTextureFromFile(*device, "Data/TotemAssets.dds", "the totem's tiles draw black");
-        totemEffect = gfx::CreateEffectFromFile(*device, "Data/Totem.fo", "playing without the totem");
+        resources.totemAtlas =
+            gfx::CreateTextureFromFile(*device, "Data/TotemAssets.dds", "the totem's tiles draw black");
+        resources.totemEffect = gfx::CreateEffectFromFile(*device, "Data/Totem.fo", "playing without the totem");
     }
     SetScreenMetrics(settings.screenWidth, settings.screenHeight);
-    halfBeatTicks = static_cast<int64_t>(static_cast<float>(0.44117647 * 0.5) * demoClock.frequency);
+    resources.halfBeatTicks = static_cast<int64_t>(BeatSeconds * 0.5f * demoClock.frequency);
     // A missing atlas samples black; its tiles keep the catalog's geometry all the same.
-    PrepareTotemTables(totemAtlas ? totemAtlas->GetLevelDesc(0).width : AtlasSize);
+    PrepareTotemTables(resources.totemAtlas ? resources.totemAtlas->GetLevelDesc(0).width : AtlasSize);
 }
 
 void Release()
 {
-    totemEffect.reset();
-    totemAtlas.reset();
+    resources.totemEffect.reset();
+    resources.totemAtlas.reset();
 }
 
 void Start(float speedFactor, bool bannerFlag)
 {
-    baseSpeed = static_cast<float>(cellSize * speedFactor);
-    pulseSpeed = static_cast<float>(baseSpeed * 3);
-    scroll = 0.0;
+    state.baseSpeed = static_cast<float>(layout.cellSize * speedFactor);
+    state.pulseSpeed = static_cast<float>(state.baseSpeed * 3);
+    state.scroll = 0.0;
 
     const ColourValue c = HsvToRgb(DemoRandom::NextFloat(), 0.5f, 0.2f);
     auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    backgroundColour = (byte(c.a) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+    state.backgroundColour = (byte(c.a) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
 
-    nextRecolourTick = demoClock.now + halfBeatTicks;
-    bannerMode = bannerFlag;
-    buildCount = 0;
-    while (segmentQueue.empty() || segmentQueue.back().endRow * cellSize < settings.screenHeight)
-        BuildSegment(segmentQueue);
+    state.nextRecolourTick = demoClock.now + resources.halfBeatTicks;
+    layout.bannerMode = bannerFlag;
+    layout.buildCount = 0;
+    std::deque<TotemSegment>& queue = state.segmentQueue;
+    while (queue.empty() || queue.back().endRow * layout.cellSize < settings.screenHeight)
+        BuildSegment(queue);
 }
 
 void Stop()
 {
-    while (!segmentQueue.empty())
-        segmentQueue.pop_back();
-    std::deque<TotemSegment>().swap(segmentQueue);
+    state = {};
 }
 
 void Update()
@@ -111,30 +116,31 @@ void Update()
     const double seconds = static_cast<double>(demoClock.now) / static_cast<double>(demoClock.frequency);
     const double beats = seconds * 2.2666667;
     const float pulse = static_cast<float>(std::exp(-3.0 * (beats - std::floor(beats))));
-    scroll += (pulse * pulseSpeed + baseSpeed) *
-              (static_cast<double>(demoClock.frameDelta) / static_cast<double>(demoClock.frequency));
+    state.scroll += (pulse * state.pulseSpeed + state.baseSpeed) *
+                    (static_cast<double>(demoClock.frameDelta) / static_cast<double>(demoClock.frequency));
 
     // Drop what has left the top of the screen.
-    if (segmentQueue.empty()) {
-        BuildSegment(segmentQueue);
+    std::deque<TotemSegment>& queue = state.segmentQueue;
+    if (queue.empty()) {
+        BuildSegment(queue);
     } else {
-        while (SegmentBottom(segmentQueue.front()) < 0) {
-            segmentQueue.pop_front();
-            if (segmentQueue.empty()) {
-                BuildSegment(segmentQueue);
+        while (SegmentBottom(queue.front()) < 0) {
+            queue.pop_front();
+            if (queue.empty()) {
+                BuildSegment(queue);
                 break;
             }
         }
     }
     // Keep the band reaching below the bottom edge.
-    while (segmentQueue.empty() || SegmentBottom(segmentQueue.back()) < settings.screenHeight)
-        BuildSegment(segmentQueue);
+    while (queue.empty() || SegmentBottom(queue.back()) < settings.screenHeight)
+        BuildSegment(queue);
 
     // One re-tint per half beat, also for half beats a long frame skipped.
-    while (nextRecolourTick < demoClock.now) {
-        for (TotemSegment& segment : segmentQueue)
+    while (state.nextRecolourTick < demoClock.now) {
+        for (TotemSegment& segment : queue)
             RecolourSegment(segment);
-        nextRecolourTick += halfBeatTicks;
+        state.nextRecolourTick += resources.halfBeatTicks;
     }
 }
 
@@ -154,11 +160,14 @@ void RecolourSegment(TotemSegment& segment)
 
 void Render()
 {
-    if (!totemEffect)
+    if (!resources.totemEffect)
         return;
+    gfx::Effect& effect = *resources.totemEffect;
+    const float cellSize = layout.cellSize;
+    const float columnLeft = layout.columnLeft;
 
-    totemEffect->SetTechnique("Object");
-    const gfx::EffectPass pass(*totemEffect);
+    effect.SetTechnique("Object");
+    const gfx::EffectPass pass(effect);
     device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
 
     // The band's background: both halves, full height. The rest of the target keeps the fluid.
@@ -168,13 +177,13 @@ void Render()
     const TotemVertex background[4] = {
         {left, -0.5f, 0.5f, 1.0f, 0.5f, 0.5f}, {right, -0.5f, 0.5f, 1.0f, 0.5f, 0.5f},
         {left, bottom, 0.5f, 1.0f, 0.5f, 0.5f}, {right, bottom, 0.5f, 1.0f, 0.5f, 0.5f}};
-    const ColourValue backgroundTint = FromArgb(backgroundColour);
-    totemEffect->SetTexture("ObjectTexture", whiteTexture.get());
+    const ColourValue backgroundTint = FromArgb(state.backgroundColour);
+    effect.SetTexture("ObjectTexture", whiteTexture.get());
     DrawQuad(background, backgroundTint, backgroundTint);
 
-    totemEffect->SetTexture("ObjectTexture", totemAtlas.get());
-    for (const TotemSegment& segment : segmentQueue) {
-        const double yOffset = static_cast<float>(segment.startRow * static_cast<double>(cellSize) - scroll);
+    effect.SetTexture("ObjectTexture", resources.totemAtlas.get());
+    for (const TotemSegment& segment : state.segmentQueue) {
+        const double yOffset = static_cast<float>(segment.startRow * static_cast<double>(cellSize) - state.scroll);
         for (const TotemSprite& sprite : segment.sprites) {
             TotemVertex quad[4];
             std::copy(std::begin(sprite.quad), std::end(sprite.quad), quad);
@@ -185,7 +194,7 @@ void Render()
             DrawQuad(quad, sprite.colour0, sprite.colour1);
             // The right half: the same quad mirrored about the band's centre line.
             for (TotemVertex& v : quad)
-                v.x = static_cast<float>(2.0 * mirrorAxis - v.x - 1.0);
+                v.x = static_cast<float>(2.0 * layout.mirrorAxis - v.x - 1.0);
             DrawQuad(quad, sprite.colour0, sprite.colour1);
         }
     }

@@ -7,40 +7,9 @@
 
 namespace Totem {
 
-TotemTile tileCatalog[TileCount] = {
-    {1, 1, 33, 33, 1, 1, 3, 0, 0, 0, 0},        {35, 1, 70, 65, 1, 1, 2, 0, 0, 0, 0},
-    {71, 1, 126, 78, 1, 1, 2, 0, 0, 0, 0},      {128, 1, 141, 123, 1, 4, 2, 0, 0, 0, 0},
-    {148, 1, 168, 99, 1, 3, 2, 0, 0, 0, 0},     {175, 1, 207, 117, 1, 3, 2, 0, 0, 0, 0},
-    {210, 1, 258, 165, 1, 3, 2, 0, 0, 0, 0},    {263, 1, 312, 169, 1, 3, 2, 0, 0, 0, 0},
-    {318, 1, 366, 49, 1, 1, 0, 0, 0, 0, 0},     {368, 1, 424, 19, 2, 1, 0, 0, 0, 0, 0},
-    {425, 1, 485, 62, 1, 1, 0, 0, 0, 0, 0},     {486, 1, 565, 81, 1, 1, 0, 0, 0, 0, 0},
-    {566, 1, 624, 59, 1, 1, 0, 0, 0, 0, 0},     {627, 1, 688, 176, 1, 3, 0, 0, 0, 0, 0},
-    {693, 1, 927, 134, 2, 1, 0, 0, 0, 0, 0},    {330, 53, 411, 309, 1, 4, 2, 0, 0, 0, 0},
-    {423, 82, 495, 188, 1, 2, 0, 0, 0, 0, 0},   {501, 117, 585, 229, 1, 2, 0, 0, 0, 0, 0},
-    {557, 74, 622, 107, 2, 1, 0, 0, 0, 0, 0},   {3, 282, 56, 406, 1, 2, 0, 0, 0, 0, 0},
-    {3, 81, 108, 272, 1, 2, 0, 0, 0, 0, 0},     {115, 169, 274, 357, 1, 2, 0, 0, 0, 0, 0},
-    {79, 357, 278, 532, 3, 2, 0, 0, 0, 0, 0},   {296, 325, 426, 435, 1, 1, 0, 0, 0, 0, 0},
-    {419, 260, 597, 332, 2, 1, 0, 0, 0, 0, 0},  {592, 184, 716, 220, 3, 1, 0, 0, 0, 0, 0},
-    {621, 237, 718, 333, 1, 1, 0, 0, 0, 0, 0},  {600, 334, 731, 391, 2, 1, 0, 0, 0, 0, 0},
-    {718, 136, 850, 266, 1, 1, 0, 0, 0, 0, 0},  {851, 139, 991, 270, 1, 1, 0, 0, 0, 0, 0},
-    {736, 268, 832, 363, 1, 1, 0, 0, 0, 0, 0},  {833, 270, 1022, 348, 2, 1, 0, 0, 0, 0, 0},
-    {1, 528, 139, 565, 4, 1, 0, 0, 0, 0, 0},    {1, 564, 126, 600, 4, 1, 0, 0, 0, 0, 0},
-    {1, 602, 48, 630, 2, 1, 0, 0, 0, 0, 0},     {1, 638, 159, 666, 6, 1, 0, 0, 0, 0, 0},
-    {1, 672, 340, 738, 6, 1, 0, 0, 0, 0, 0},    {1, 853, 44, 881, 2, 1, 0, 0, 0, 0, 0},
-    {1, 745, 221, 779, 7, 1, 0, 0, 0, 0, 0},    {1, 781, 171, 815, 5, 1, 0, 0, 0, 0, 0},
-    {1, 817, 182, 851, 6, 1, 0, 0, 0, 0, 0},
-};
-
 namespace {
 
-// The pairs as designed; PrepareTotemTables scales each so its brightest channel is 1.
-constexpr ColourPair designedColourPairs[ColourPairCount] = {
-    {{0.25f, 0.21f, 0.52f, 1}, {0.57f, 0.29f, 0.46f, 1}}, {{0.18f, 0.18f, 0.88f, 1}, {0.97f, 0.37f, 0.45f, 1}},
-    {{0.69f, 1, 0.98f, 1}, {0.12f, 0.21f, 0.99f, 1}},     {{0.18f, 0.6f, 0.28f, 1}, {0.07f, 0.74f, 0.29f, 1}},
-    {{0.74f, 0.29f, 0, 1}, {0.4f, 0.55f, 0.02f, 1}},      {{0.28f, 0.05f, 0.22f, 1}, {0.65f, 0.04f, 0.09f, 1}},
-    {{0.47f, 0.62f, 0.31f, 1}, {0.83f, 0.84f, 0.32f, 1}}, {{0.02f, 0.49f, 0.11f, 1}, {0, 0.91f, 0.18f, 1}},
-    {{0.96f, 0.03f, 0.3f, 1}, {1, 0.87f, 0.42f, 1}},
-};
+TotemLayout layout;
 
 constexpr ColourValue white{1, 1, 1, 1};
 
@@ -53,46 +22,35 @@ bool Quarter(int rotation)
 void Footprint(uint32_t tile, int rotation, bool doubled, int& w, int& h)
 {
     const int factor = doubled ? 2 : 1;
-    w = tileCatalog[tile].cellsWide * factor;
-    h = tileCatalog[tile].cellsHigh * factor;
+    w = layout.tiles[tile].cellsWide * factor;
+    h = layout.tiles[tile].cellsHigh * factor;
     if (Quarter(rotation))
         std::swap(w, h);
 }
 
 }  // namespace
 
-ColourPair colourPairs[ColourPairCount];
-
-float cellSize = 0.0f;
-float columnLeft = 0.0f;
-float mirrorAxis = 0.0f;
-uint32_t buildCount = 0;
-bool bannerMode = false;
+TotemLayout& Layout()
+{
+    return layout;
+}
 
 void SetScreenMetrics(float screenWidth, float screenHeight)
 {
-    cellSize = static_cast<float>(screenHeight * 0.0625);
-    columnLeft = static_cast<float>(screenWidth * 0.3);
-    mirrorAxis = static_cast<float>(cellSize * 7 + columnLeft);
+    layout.cellSize = static_cast<float>(screenHeight * 0.0625);
+    layout.columnLeft = static_cast<float>(screenWidth * 0.3);
+    layout.mirrorAxis = static_cast<float>(layout.cellSize * columns + layout.columnLeft);
 }
 
 void PrepareTotemTables(uint32_t atlasWidth)
 {
     // Both axes are divided by the width: the atlas is square. Half-texel insets keep samples inside.
     const float w = static_cast<float>(atlasWidth);
-    for (TotemTile& t : tileCatalog) {
+    for (TotemTile& t : layout.tiles) {
         t.uLeft = (t.left + 0.5f) / w;
         t.vTop = (t.top + 0.5f) / w;
         t.uRight = (t.right - 0.5f) / w;
         t.vBottom = (t.bottom - 0.5f) / w;
-    }
-    for (uint32_t i = 0; i < ColourPairCount; ++i) {
-        const ColourValue& a = designedColourPairs[i].colour0;
-        const ColourValue& b = designedColourPairs[i].colour1;
-        const float m = std::max({a.r, a.g, a.b, b.r, b.g, b.b});
-        const float s = static_cast<float>(1.0 / m);
-        colourPairs[i].colour0 = {a.r * s, a.g * s, a.b * s, a.a * s};
-        colourPairs[i].colour1 = {b.r * s, b.g * s, b.b * s, b.a * s};
     }
 }
 
@@ -132,8 +90,8 @@ TilePlacement TryPlaceTile(uint32_t tile, int rotation, bool doubled, int x, int
 {
     int w, h;
     Footprint(tile, rotation, doubled, w, h);
-    bool repeatX = (tileCatalog[tile].flags & 1) != 0;
-    bool repeatY = (tileCatalog[tile].flags & 2) != 0;
+    bool repeatX = (layout.tiles[tile].flags & RepeatsAcross) != 0;
+    bool repeatY = (layout.tiles[tile].flags & RepeatsDown) != 0;
     if (Quarter(rotation))
         std::swap(repeatX, repeatY);
 
@@ -187,7 +145,8 @@ ColourPair PickColourPair()
 TotemSprite MakeTileSprite(int cellX, int cellY, float scale, uint32_t tile, bool flipRows, bool flipColumns,
                            int rotation, const ColourValue& colour0, const ColourValue& colour1)
 {
-    const TotemTile& t = tileCatalog[tile];
+    const TotemTile& t = layout.tiles[tile];
+    const float cellSize = layout.cellSize;
     TotemSprite s;
     s.colour0 = colour0;
     s.colour1 = colour1;
@@ -255,8 +214,8 @@ TotemSprite MakeTileSprite(int cellX, int cellY, float scale, uint32_t tile, boo
 void BuildSegment(std::deque<TotemSegment>& queue)
 {
     uint32_t banner = BannerCount;  // none
-    if (bannerMode && buildCount >= 2)
-        banner = std::min(buildCount - 2, BannerCount);
+    if (layout.bannerMode && layout.buildCount >= 2)
+        banner = std::min(layout.buildCount - 2, BannerCount);
 
     const int rows = static_cast<int>(DemoRandom::NextInRange(2 * columns, columns));
     TotemSegment segment;
@@ -270,7 +229,7 @@ void BuildSegment(std::deque<TotemSegment>& queue)
     if (banner < BannerCount) {
         const uint32_t tile = FirstBannerTile + banner;
         segment.sprites.push_back(MakeTileSprite(0, 0, 1.0f, tile, false, false, 0, white, white));
-        const TotemTile& t = tileCatalog[tile];
+        const TotemTile& t = layout.tiles[tile];
         GridMark(grid, 0, 0, t.cellsWide, t.cellsHigh, false);
         freeCells -= t.cellsWide * t.cellsHigh;
     }
@@ -315,13 +274,13 @@ void BuildSegment(std::deque<TotemSegment>& queue)
     queue.push_back(std::move(segment));
     if (banner == BannerCount && DemoRandom::NextFloat() <= 0.2f)
         queue.push_back(MirrorSegment(queue.back()));
-    ++buildCount;
+    ++layout.buildCount;
 }
 
 void MirrorSpriteRows(TotemSprite& sprite, uint32_t rows)
 {
     // Pixel edges run from -0.5 to H - 0.5, so the mirror of y is H - 1 - y.
-    const float height = static_cast<float>(rows) * cellSize;
+    const float height = static_cast<float>(rows) * layout.cellSize;
     for (TotemVertex& v : sprite.quad)
         v.y = height - 1.0f - v.y;
 }

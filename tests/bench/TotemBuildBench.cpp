@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "core/DemoClock.h"
 #include "scenes/totem/Totem.h"
+#include "scenes/totem/TotemState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +58,7 @@ void TotemFrameDrawCalls(benchmark::State& state)
             demoClock.frameDelta = frame;
             Totem::Update();
             size_t calls = 1;
-            for (const Totem::TotemSegment& s : Totem::segmentQueue)
+            for (const Totem::TotemSegment& s : Totem::State().segmentQueue)
                 calls += 2 * s.sprites.size();
             total += double(calls);
             most = std::max(most, calls);

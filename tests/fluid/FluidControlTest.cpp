@@ -1,4 +1,5 @@
 #include "scenes/fluid/Fluid.h"
+#include "scenes/fluid/FluidState.h"
 
 #include "core/DemoRandom.h"
 #include "core/HsvToRgb.h"
@@ -24,7 +25,7 @@ protected:
         demoClock.now = 1234567;
         DemoRandom::state = DemoRandom::Seed;
         fluidActive = false;
-        Fluid::stepTicks = StepTicks;  // what Load derives from the frequency
+        Fluid::Resources().stepTicks = StepTicks;  // what Load derives from the frequency
         Fluid::Start();
     }
     void TearDown() override
@@ -37,7 +38,7 @@ protected:
     FluidSolver StirredReference()
     {
         Fluid::Inject();
-        return *Fluid::solver;
+        return *Fluid::State().solver;
     }
 };
 
@@ -71,17 +72,17 @@ Splat PredictSplat(bool coloured)
 
 TEST_F(FluidControl, StartCreatesAnEmptySolverAndSchedulesTheFirstBeat)
 {
-    ASSERT_NE(Fluid::solver, nullptr);
+    ASSERT_NE(Fluid::State().solver, nullptr);
     EXPECT_TRUE(fluidActive);
-    EXPECT_EQ(Fluid::nextStepTick, 0);
+    EXPECT_EQ(Fluid::State().nextStepTick, 0);
     EXPECT_EQ(demoClock.nextInject, 1234567 + demoClock.injectInterval);
-    EXPECT_FLOAT_EQ(Fluid::solver->timeStep, 0.05f);
-    EXPECT_EQ(Fluid::layerColour.x, 1.0f);
-    EXPECT_EQ(Fluid::layerColour.w, 1.0f);
+    EXPECT_FLOAT_EQ(Fluid::State().solver->timeStep, 0.05f);
+    EXPECT_EQ(Fluid::State().layerColour.x, 1.0f);
+    EXPECT_EQ(Fluid::State().layerColour.w, 1.0f);
 
     fluidActive = false;
     Fluid::Stop();
-    EXPECT_EQ(Fluid::solver, nullptr);
+    EXPECT_EQ(Fluid::State().solver, nullptr);
     Fluid::Stop();  // stopping an empty fluid is harmless
 }
 
@@ -90,8 +91,8 @@ TEST_F(FluidControl, FirstUpdateStepsAtOnceAndSchedulesFromNow)
     FluidSolver expected = StirredReference();
     StepFluid(expected);
     Fluid::Update();
-    EXPECT_TRUE(SameFields(*Fluid::solver, expected));
-    EXPECT_EQ(Fluid::nextStepTick, 1234567 + StepTicks);
+    EXPECT_TRUE(SameFields(*Fluid::State().solver, expected));
+    EXPECT_EQ(Fluid::State().nextStepTick, 1234567 + StepTicks);
 }
 
 TEST_F(FluidControl, LaterUpdatesRunAtMostTwoDueSteps)
@@ -120,14 +121,14 @@ TEST_F(FluidControl, LaterUpdatesRunAtMostTwoDueSteps)
             StepFluid(expected);
         demoClock.now = start + c.elapsed;
         Fluid::Update();
-        EXPECT_TRUE(SameFields(*Fluid::solver, expected));
-        EXPECT_EQ(Fluid::nextStepTick, start + c.nextStep);
+        EXPECT_TRUE(SameFields(*Fluid::State().solver, expected));
+        EXPECT_EQ(Fluid::State().nextStepTick, start + c.nextStep);
     }
 }
 
 TEST_F(FluidControl, SplatBlendsDyeByDistanceAndOverwritesVelocity)
 {
-    FluidSolver& s = *Fluid::solver;
+    FluidSolver& s = *Fluid::State().solver;
     for (std::vector<float>* field : {&s.dyeRed, &s.dyeGreen, &s.dyeBlue, &s.velocityX, &s.velocityY})
         std::fill(field->begin(), field->end(), 0.25f);
 
@@ -162,7 +163,7 @@ TEST_F(FluidControl, SplatBlendsDyeByDistanceAndOverwritesVelocity)
 
 TEST_F(FluidControl, SplatsAlternateColouredAndBlackStartingColoured)
 {
-    FluidSolver& s = *Fluid::solver;
+    FluidSolver& s = *Fluid::State().solver;
     for (int k = 0; k < 4; ++k) {
         const bool coloured = k % 2 == 0;
         SCOPED_TRACE(k);

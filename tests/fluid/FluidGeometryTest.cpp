@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 TEST(FluidGeometry, LayerCoversTheTargetWithSquareCellsRepeatedTwiceAcross)
 {
@@ -91,7 +92,8 @@ TEST(FluidGeometry, ProjectionMapsNearAndFarToTheDepthRange)
     EXPECT_NEAR(depth(50.0f), 1.0f, 1e-6f);
     // 55 degrees vertically: a point at the top edge of the view lands on y = 1.
     const float z = 10.0f;
-    const gfx::Vector4 top = Transform({0, z * std::tan(0.47996553778648376f), z, 1}, projection);
+    const float halfAngle = static_cast<float>(55 * std::numbers::pi / 360);
+    const gfx::Vector4 top = Transform({0, z * std::tan(halfAngle), z, 1}, projection);
     EXPECT_NEAR(top.y / top.w, 1.0f, 1e-5f);
     EXPECT_FLOAT_EQ(projection.m[0][0] * 16.0f / 9.0f, projection.m[1][1]);
 }

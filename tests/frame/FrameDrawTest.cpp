@@ -9,6 +9,7 @@
 #include "app/Shell.h"
 #include "platform/DataPath.h"
 #include "scenes/frame/Frame.h"
+#include "scenes/frame/FrameState.h"
 #include "tests/DeviceStage.h"
 
 namespace {
@@ -51,12 +52,12 @@ protected:
             GTEST_SKIP() << "no OpenGL context can be made here";
         // Every file is in the build tree: anything that does not load is a fault.
         ASSERT_EQ(loadLog.find("ZORVEX: "), std::string::npos) << loadLog;
-        ASSERT_NE(Frame::frameEffect, nullptr);
-        ASSERT_NE(Frame::endingTexture, nullptr);
-        ASSERT_NE(Frame::lineTrianglesTexture, nullptr);
-        ASSERT_NE(Frame::rubberTexture, nullptr);
+        ASSERT_NE(Frame::Resources().frameEffect, nullptr);
+        ASSERT_NE(Frame::Resources().endingTexture, nullptr);
+        ASSERT_NE(Frame::Resources().lineTrianglesTexture, nullptr);
+        ASSERT_NE(Frame::Resources().rubberTexture, nullptr);
         for (int index = 0; index < Frame::FrameModelCount; ++index)
-            ASSERT_FALSE(Frame::frameModels[index].edgeVertices.empty()) << Frame::frameModelFiles[index];
+            ASSERT_FALSE(Frame::Resources().frameModels[index].edgeVertices.empty()) << Frame::frameModelFiles[index];
     }
 
     // Clears to `clear`, lets the scene render at `seconds` and reads the picture back.
@@ -90,9 +91,9 @@ int Distance(Rgb a, Rgb b)
 Rgb Gradient(float s)
 {
     const auto channel = [s](float a, float b, float c) { return int(((a * s + b) * s + c) * 255.0f + 0.5f); };
-    return {channel(Frame::backgroundA.x, Frame::backgroundB.x, Frame::backgroundC.x),
-            channel(Frame::backgroundA.y, Frame::backgroundB.y, Frame::backgroundC.y),
-            channel(Frame::backgroundA.z, Frame::backgroundB.z, Frame::backgroundC.z)};
+    return {channel(Frame::State().backgroundA.x, Frame::State().backgroundB.x, Frame::State().backgroundC.x),
+            channel(Frame::State().backgroundA.y, Frame::State().backgroundB.y, Frame::State().backgroundC.y),
+            channel(Frame::State().backgroundA.z, Frame::State().backgroundB.z, Frame::State().backgroundC.z)};
 }
 
 }  // namespace

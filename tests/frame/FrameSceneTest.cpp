@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "scenes/frame/Frame.h"
+#include "scenes/frame/FrameState.h"
 #include "scenes/frame/FrameCamera.h"
 
 namespace {
@@ -39,11 +40,11 @@ protected:
 TEST_F(FrameScene, LookOneGivesItsGradientCoefficients)
 {
     Frame::ApplyLook(frameLooks[1]);
-    ExpectVector(Frame::backgroundA, -0.05f, 0.0f, -0.08f, 0.0f);
-    ExpectVector(Frame::backgroundB, -0.05f, 0.0f, -0.08f, 0.0f);
-    ExpectVector(Frame::backgroundC, 0.1f, 0.0f, 0.2f, 0.0f);
-    EXPECT_TRUE(SameLook(Frame::currentLook, frameLooks[1]));
-    EXPECT_TRUE(Frame::frameActive);
+    ExpectVector(Frame::State().backgroundA, -0.05f, 0.0f, -0.08f, 0.0f);
+    ExpectVector(Frame::State().backgroundB, -0.05f, 0.0f, -0.08f, 0.0f);
+    ExpectVector(Frame::State().backgroundC, 0.1f, 0.0f, 0.2f, 0.0f);
+    EXPECT_TRUE(SameLook(Frame::State().currentLook, frameLooks[1]));
+    EXPECT_TRUE(Frame::State().frameActive);
 }
 
 TEST_F(FrameScene, GradientMeetsItsThreeStops)
@@ -53,11 +54,12 @@ TEST_F(FrameScene, GradientMeetsItsThreeStops)
         Frame::ApplyLook(frameLooks[variant]);
         const auto at = [](float s, float a, float b, float c) { return a * s * s + b * s + c; };
         const gfx::Vector4* stops = frameLooks[variant].backgroundColors;
+        const Frame::FrameState& state = Frame::State();
         for (int stop = 0; stop < 3; ++stop) {
             const float s = float(stop - 1);
-            EXPECT_NEAR(at(s, Frame::backgroundA.x, Frame::backgroundB.x, Frame::backgroundC.x), stops[stop].x, 1e-6);
-            EXPECT_NEAR(at(s, Frame::backgroundA.y, Frame::backgroundB.y, Frame::backgroundC.y), stops[stop].y, 1e-6);
-            EXPECT_NEAR(at(s, Frame::backgroundA.z, Frame::backgroundB.z, Frame::backgroundC.z), stops[stop].z, 1e-6);
+            EXPECT_NEAR(at(s, state.backgroundA.x, state.backgroundB.x, state.backgroundC.x), stops[stop].x, 1e-6);
+            EXPECT_NEAR(at(s, state.backgroundA.y, state.backgroundB.y, state.backgroundC.y), stops[stop].y, 1e-6);
+            EXPECT_NEAR(at(s, state.backgroundA.z, state.backgroundB.z, state.backgroundC.z), stops[stop].z, 1e-6);
         }
     }
 }
@@ -65,23 +67,23 @@ TEST_F(FrameScene, GradientMeetsItsThreeStops)
 TEST_F(FrameScene, StartingTheCurrentVariantChangesNothing)
 {
     Frame::Start(3);
-    EXPECT_TRUE(Frame::frameActive);
-    EXPECT_EQ(Frame::currentVariant, 3);
-    EXPECT_TRUE(SameLook(Frame::currentLook, frameLooks[3]));
+    EXPECT_TRUE(Frame::State().frameActive);
+    EXPECT_EQ(Frame::State().currentVariant, 3);
+    EXPECT_TRUE(SameLook(Frame::State().currentLook, frameLooks[3]));
 
     // A changed look stays as it is when the same variant is started again.
-    Frame::currentLook.edgeRadius = 7.0f;
-    Frame::frameActive = false;
+    Frame::State().currentLook.edgeRadius = 7.0f;
+    Frame::State().frameActive = false;
     Frame::Start(3);
-    EXPECT_EQ(Frame::currentLook.edgeRadius, 7.0f);
-    EXPECT_FALSE(Frame::frameActive);
+    EXPECT_EQ(Frame::State().currentLook.edgeRadius, 7.0f);
+    EXPECT_FALSE(Frame::State().frameActive);
 
     Frame::Stop();
-    EXPECT_EQ(Frame::currentVariant, Frame::NoVariant);
-    EXPECT_FALSE(Frame::frameActive);
+    EXPECT_EQ(Frame::State().currentVariant, Frame::NoVariant);
+    EXPECT_FALSE(Frame::State().frameActive);
     Frame::Start(3);
-    EXPECT_TRUE(Frame::frameActive);
-    EXPECT_TRUE(SameLook(Frame::currentLook, frameLooks[3]));
+    EXPECT_TRUE(Frame::State().frameActive);
+    EXPECT_TRUE(SameLook(Frame::State().currentLook, frameLooks[3]));
 }
 
 TEST_F(FrameScene, VariantsOutsideTheLooksLeaveTheSceneInactive)
@@ -90,8 +92,8 @@ TEST_F(FrameScene, VariantsOutsideTheLooksLeaveTheSceneInactive)
         SCOPED_TRACE(variant);
         Frame::Start(2);
         Frame::Start(variant);
-        EXPECT_FALSE(Frame::frameActive);
-        EXPECT_EQ(Frame::currentVariant, variant);
+        EXPECT_FALSE(Frame::State().frameActive);
+        EXPECT_EQ(Frame::State().currentVariant, variant);
         // Inactive: nothing is drawn, so no device is needed.
         Frame::Render();
     }

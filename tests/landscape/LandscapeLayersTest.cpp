@@ -14,6 +14,9 @@ using namespace Landscape;
 
 namespace {
 
+// The layers' record, as the scene keeps it.
+LayerState& layers = Layers();
+
 class LandscapeLayers : public ::testing::Test {
 protected:
     void SetUp() override
@@ -38,7 +41,7 @@ int EntryOf(const SpriteQuad& q)
     const float u0 = std::fmin(q.vertices[0].u, q.vertices[1].u);
     const float v0 = std::fmin(q.vertices[0].v, q.vertices[2].v);
     for (int i = 0; i < AtlasEntryCount; ++i)
-        if (atlasEntries[i].uLeft == u0 && atlasEntries[i].vTop == v0)
+        if (layers.entries[i].uLeft == u0 && layers.entries[i].vTop == v0)
             return i;
     return -1;
 }
@@ -57,12 +60,12 @@ TEST_F(LandscapeLayers, KindEntriesListEachKindInAscendingOrder)
     };
     BuildKindEntries();  // a second build must not append again
     for (int k = 0; k < KindCount; ++k)
-        EXPECT_EQ(kindEntries[k], expected[k]) << "kind " << k;
+        EXPECT_EQ(layers.kindEntries[k], expected[k]) << "kind " << k;
 }
 
 TEST_F(LandscapeLayers, AtlasCoordinatesSitHalfATexelInside)
 {
-    const AtlasEntry& e = atlasEntries[0];  // 1, 1, 300, 200
+    const AtlasEntry& e = layers.entries[0];  // 1, 1, 300, 200
     EXPECT_FLOAT_EQ(e.uLeft, 1.5f / 1024.0f);
     EXPECT_FLOAT_EQ(e.vTop, 1.5f / 1024.0f);
     EXPECT_FLOAT_EQ(e.uRight, 299.5f / 1024.0f);
@@ -71,41 +74,41 @@ TEST_F(LandscapeLayers, AtlasCoordinatesSitHalfATexelInside)
 
 TEST_F(LandscapeLayers, ViewSizeFollowsTheScreen)
 {
-    EXPECT_FLOAT_EQ(unitHeight, 576.0f);
-    EXPECT_NEAR(viewWidth, 1280.0 / 576.0, 1e-6);
+    EXPECT_FLOAT_EQ(layers.unitHeight, 576.0f);
+    EXPECT_NEAR(layers.viewWidth, 1280.0 / 576.0, 1e-6);
 }
 
 TEST_F(LandscapeLayers, StartFillsBothStripsAndLeavesScatterEmpty)
 {
     Start(2);
-    EXPECT_EQ(backgroundIndex, 2);
+    EXPECT_EQ(layers.backgroundIndex, 2);
 
     // Ground strip: tiles side by side from x = 0 to the right edge, on the band's floor.
-    ASSERT_FALSE(bottomStrip.quads.empty());
-    EXPECT_EQ(Left(bottomStrip.quads.front()), 0.0f);
+    ASSERT_FALSE(layers.bottomStrip.quads.empty());
+    EXPECT_EQ(Left(layers.bottomStrip.quads.front()), 0.0f);
     float x = 0.0f;
-    for (const SpriteQuad& q : bottomStrip.quads) {
+    for (const SpriteQuad& q : layers.bottomStrip.quads) {
         EXPECT_FLOAT_EQ(Left(q), x);
         EXPECT_EQ(Bottom(q), 0.0f);
         EXPECT_FLOAT_EQ(Top(q), 0.2f);
-        EXPECT_EQ(atlasEntries[EntryOf(q)].kind, 0);
+        EXPECT_EQ(layers.entries[EntryOf(q)].kind, 0);
         x = Right(q);
     }
-    EXPECT_GE(x, viewWidth);
-    EXPECT_FLOAT_EQ(bottomStrip.frontier, x);
+    EXPECT_GE(x, layers.viewWidth);
+    EXPECT_FLOAT_EQ(layers.bottomStrip.frontier, x);
 
     // Hanging strip: centred on the band's top edge, reaching the right edge.
-    ASSERT_FALSE(topStrip.quads.empty());
-    for (const SpriteQuad& q : topStrip.quads) {
+    ASSERT_FALSE(layers.topStrip.quads.empty());
+    for (const SpriteQuad& q : layers.topStrip.quads) {
         EXPECT_NEAR((Bottom(q) + Top(q)) * 0.5f, 1.0f, 1e-6);
         EXPECT_GE(Top(q) - 1.0f, 0.08f - 1e-6);
         EXPECT_LT(Top(q) - 1.0f, 0.1f);
-        EXPECT_EQ(atlasEntries[EntryOf(q)].kind, 1);
+        EXPECT_EQ(layers.entries[EntryOf(q)].kind, 1);
     }
-    EXPECT_GE(topStrip.frontier, viewWidth);
-    EXPECT_GE(Right(topStrip.quads.back()), viewWidth);
+    EXPECT_GE(layers.topStrip.frontier, layers.viewWidth);
+    EXPECT_GE(Right(layers.topStrip.quads.back()), layers.viewWidth);
 
-    for (const SpriteLayer& layer : scatter) {
+    for (const SpriteLayer& layer : layers.scatter) {
         EXPECT_TRUE(layer.quads.empty());
         EXPECT_EQ(layer.frontier, 0.0f);
     }
@@ -122,19 +125,19 @@ TEST_F(LandscapeLayers, StripsDrawInTheirFixedOrder)
     const uint32_t after = DemoRandom::state;
 
     DemoRandom::state = seed;
-    for (const SpriteQuad& q : bottomStrip.quads) {
-        const int entry = kindEntries[0][DemoRandom::NextBelow(5)];
+    for (const SpriteQuad& q : layers.bottomStrip.quads) {
+        const int entry = layers.kindEntries[0][DemoRandom::NextBelow(5)];
         const bool flip = DemoRandom::NextBool() != 0;
         EXPECT_EQ(EntryOf(q), entry);
         EXPECT_EQ(q.vertices[0].u > q.vertices[1].u, flip);
-        EXPECT_NEAR(Right(q) - Left(q), 3.0f * (atlasEntries[entry].uRight - atlasEntries[entry].uLeft), 1e-5f);
+        EXPECT_NEAR(Right(q) - Left(q), 3.0f * (layers.entries[entry].uRight - layers.entries[entry].uLeft), 1e-5f);
     }
-    for (const SpriteQuad& q : topStrip.quads) {
-        const int entry = kindEntries[1][DemoRandom::NextBelow(2)];
+    for (const SpriteQuad& q : layers.topStrip.quads) {
+        const int entry = layers.kindEntries[1][DemoRandom::NextBelow(2)];
         const uint32_t bits = DemoRandom::NextBelow(4);
-        const float jf = 0.8f + 0.19999998807907104f * DemoRandom::NextFloat();
-        const float jm = 0.8f + 0.19999998807907104f * DemoRandom::NextFloat();
-        const AtlasEntry& e = atlasEntries[entry];
+        const float jf = 0.8f + (1.0f - 0.8f) * DemoRandom::NextFloat();
+        const float jm = 0.8f + (1.0f - 0.8f) * DemoRandom::NextFloat();
+        const AtlasEntry& e = layers.entries[entry];
         EXPECT_EQ(EntryOf(q), entry);
         EXPECT_EQ(q.vertices[0].u > q.vertices[1].u, (bits & 2) != 0);
         EXPECT_EQ(q.vertices[0].v < q.vertices[2].v, (bits & 1) != 0);  // upright: bottom takes vBottom
@@ -152,16 +155,16 @@ TEST_F(LandscapeLayers, StopEmptiesEveryLayerAndKeepsFrontiers)
     demoClock.frameDelta = 16;
     Start(0);
     Update();
-    const float frontier = scatter[1].frontier;
+    const float frontier = layers.scatter[1].frontier;
     Stop();
     EXPECT_EQ(QuadCount(), 0u);
-    EXPECT_EQ(scatter[1].frontier, frontier);
+    EXPECT_EQ(layers.scatter[1].frontier, frontier);
 }
 
 // Every kind the scatter can pick: the kind it shows, where it stands, how many draws it takes.
 TEST_F(LandscapeLayers, ScatterSpriteKindPlacementAndDraws)
 {
-    viewWidth = 1e-6f;  // exactly one sprite per fill
+    layers.viewWidth = 1e-6f;  // exactly one sprite per fill
     bool seen[6] = {};
     for (uint32_t seed = 1; seed < 400; ++seed) {
         DemoRandom::state = seed * 2654435761u;
@@ -169,13 +172,13 @@ TEST_F(LandscapeLayers, ScatterSpriteKindPlacementAndDraws)
         const uint32_t sel = DemoRandom::NextBelow(6);
         DemoRandom::state = before;
 
-        scatter[0] = SpriteLayer{};
+        layers.scatter[0] = SpriteLayer{};
         FillScatter(0);
-        ASSERT_EQ(scatter[0].quads.size(), 1u);
-        const SpriteQuad& q = scatter[0].quads.front();
+        ASSERT_EQ(layers.scatter[0].quads.size(), 1u);
+        const SpriteQuad& q = layers.scatter[0].quads.front();
         const int entry = EntryOf(q);
         ASSERT_GE(entry, 0);
-        const AtlasEntry& e = atlasEntries[entry];
+        const AtlasEntry& e = layers.entries[entry];
         const int kinds[6] = {2, 3, 4, 5, 6, 7};
         EXPECT_EQ(e.kind, kinds[sel]) << "sel " << sel;
 
@@ -188,7 +191,7 @@ TEST_F(LandscapeLayers, ScatterSpriteKindPlacementAndDraws)
             EXPECT_EQ(Bottom(q), 0.0f);
         }
         EXPECT_EQ(Left(q), 0.0f);
-        EXPECT_FLOAT_EQ(scatter[0].frontier, Left(q) + 1.8f * (Right(q) - Left(q)) * 0.5f);
+        EXPECT_FLOAT_EQ(layers.scatter[0].frontier, Left(q) + 1.8f * (Right(q) - Left(q)) * 0.5f);
         seen[sel] = true;
     }
     for (int s = 0; s < 6; ++s)
@@ -199,22 +202,22 @@ TEST_F(LandscapeLayers, ScatterSpriteKindPlacementAndDraws)
 // entry's own aspect ratio.
 TEST_F(LandscapeLayers, ScatterSpriteKeepsItsEntrysAspectRatio)
 {
-    viewWidth = 1e-6f;
+    layers.viewWidth = 1e-6f;
     for (uint32_t seed = 1; seed < 50; ++seed) {
         DemoRandom::state = seed * 40503u;
-        scatter[2] = SpriteLayer{};
+        layers.scatter[2] = SpriteLayer{};
         FillScatter(2);
         const uint32_t after = DemoRandom::state;
-        const SpriteQuad& q = scatter[2].quads.front();
-        const AtlasEntry& e = atlasEntries[EntryOf(q)];
+        const SpriteQuad& q = layers.scatter[2].quads.front();
+        const AtlasEntry& e = layers.entries[EntryOf(q)];
 
         // The last two draws were the width and height jitters.
         DemoRandom::state = seed * 40503u;
         const int draws = DrawsBetween(DemoRandom::state, after);
         for (int i = 0; i < draws - 2; ++i)
             DemoRandom::NextDraw();
-        const float jw = 0.8f + 0.19999998807907104f * DemoRandom::NextFloat();
-        const float jh = 0.8f + 0.19999998807907104f * DemoRandom::NextFloat();
+        const float jw = 0.8f + (1.0f - 0.8f) * DemoRandom::NextFloat();
+        const float jh = 0.8f + (1.0f - 0.8f) * DemoRandom::NextFloat();
 
         const double spriteAspect = (Right(q) - Left(q)) / double(Top(q) - Bottom(q));
         const double entryAspect = double(e.right - e.left - 1) / double(e.bottom - e.top - 1);
@@ -265,29 +268,29 @@ TEST_F(LandscapeLayers, UpdateScrollsEachLayerAtItsSpeedAndRefills)
     demoClock.frequency = 1000;
     demoClock.frameDelta = 100;  // 0.1 s
     Start(0);
-    const float bottomFirst = Left(bottomStrip.quads.front());
-    const float topFirst = Left(topStrip.quads.front());
+    const float bottomFirst = Left(layers.bottomStrip.quads.front());
+    const float topFirst = Left(layers.topStrip.quads.front());
     Update();
-    EXPECT_FLOAT_EQ(Left(bottomStrip.quads.front()), bottomFirst - 0.15f);
-    EXPECT_FLOAT_EQ(Left(topStrip.quads.front()), topFirst - 0.02f);
-    EXPECT_GE(bottomStrip.frontier, viewWidth);
+    EXPECT_FLOAT_EQ(Left(layers.bottomStrip.quads.front()), bottomFirst - 0.15f);
+    EXPECT_FLOAT_EQ(Left(layers.topStrip.quads.front()), topFirst - 0.02f);
+    EXPECT_GE(layers.bottomStrip.frontier, layers.viewWidth);
     // The scatter frontiers started at 0 and moved with their layers before the first fill.
     const float firstMoves[3] = {-0.07f, -0.1f, -0.12f};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_FALSE(scatter[i].quads.empty());
-        EXPECT_FLOAT_EQ(Left(scatter[i].quads.front()), firstMoves[i]) << "scatter " << i;
-        EXPECT_GE(scatter[i].frontier, viewWidth);
+        ASSERT_FALSE(layers.scatter[i].quads.empty());
+        EXPECT_FLOAT_EQ(Left(layers.scatter[i].quads.front()), firstMoves[i]) << "scatter " << i;
+        EXPECT_GE(layers.scatter[i].frontier, layers.viewWidth);
     }
 
     // A second frame moves the scatter layers by their own speeds; the back sprite of each
     // is certain to survive it.
     SpriteQuad backs[3];
     for (int i = 0; i < 3; ++i)
-        backs[i] = scatter[i].quads.back();
+        backs[i] = layers.scatter[i].quads.back();
     Update();
     for (int i = 0; i < 3; ++i) {
         bool found = false;
-        for (const SpriteQuad& q : scatter[i].quads)
+        for (const SpriteQuad& q : layers.scatter[i].quads)
             if (q.vertices[0].u == backs[i].vertices[0].u && q.vertices[0].y == backs[i].vertices[0].y &&
                 std::fabs(Left(q) - (Left(backs[i]) + firstMoves[i])) < 1e-6f)
                 found = true;
@@ -303,17 +306,18 @@ TEST_F(LandscapeLayers, LongRunKeepsLayersCoveringTheView)
     Start(3);
     for (int frame = 0; frame < 60 * 30; ++frame) {
         Update();
-        SpriteLayer* const layers[5] = {&bottomStrip, &topStrip, &scatter[0], &scatter[1], &scatter[2]};
-        for (SpriteLayer* layer : layers) {
+        SpriteLayer* const all[5] = {&layers.bottomStrip, &layers.topStrip, &layers.scatter[0], &layers.scatter[1],
+                                     &layers.scatter[2]};
+        for (SpriteLayer* layer : all) {
             ASSERT_FALSE(layer->quads.empty());
             ASSERT_GE(Right(layer->quads.front()), 0.0f);
-            ASSERT_GE(layer->frontier, viewWidth);
+            ASSERT_GE(layer->frontier, layers.viewWidth);
         }
         ASSERT_LT(QuadCount(), 400u);
     }
     // The ground strip still tiles without gaps after thousands of frames.
-    for (size_t i = 1; i < bottomStrip.quads.size(); ++i)
-        EXPECT_NEAR(Left(bottomStrip.quads[i]), Right(bottomStrip.quads[i - 1]), 1e-5);
+    for (size_t i = 1; i < layers.bottomStrip.quads.size(); ++i)
+        EXPECT_NEAR(Left(layers.bottomStrip.quads[i]), Right(layers.bottomStrip.quads[i - 1]), 1e-5);
 }
 
 }  // namespace

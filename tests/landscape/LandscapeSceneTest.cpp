@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "core/DemoClock.h"
 #include "scenes/landscape/LandscapeLayers.h"
+#include "scenes/landscape/LandscapeState.h"
 #include "tests/RecordingDevice.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,11 @@ TEST(LandscapeScene, RunsAndDrawsOnlyBlackWithoutItsDataFiles)
     settings.screenHeight = 720.0f;
 
     Landscape::Load();
-    EXPECT_NEAR(Landscape::viewWidth, 1280.0 / 576.0, 1e-6);
+    EXPECT_NEAR(Landscape::Layers().viewWidth, 1280.0 / 576.0, 1e-6);
     // The atlas layout still gives every sprite its size.
-    EXPECT_FLOAT_EQ(Landscape::atlasEntries[0].uLeft, 1.5f / 1024.0f);
-    EXPECT_EQ(Landscape::kindEntries[0].size(), 5u);
-    EXPECT_GE(Landscape::quadIndices.size(), 384u);
+    EXPECT_FLOAT_EQ(Landscape::Layers().entries[0].uLeft, 1.5f / 1024.0f);
+    EXPECT_EQ(Landscape::Layers().kindEntries[0].size(), 5u);
+    EXPECT_GE(Landscape::Resources().quadIndices.size(), 384u);
 
     demoClock.frequency = 1000;
     demoClock.frameDelta = 16;

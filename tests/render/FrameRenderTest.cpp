@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "scenes/frame/Frame.h"
+#include "scenes/frame/FrameLook.h"
 #include "tests/render/CaptureRun.h"
 
 namespace {

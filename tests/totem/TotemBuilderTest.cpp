@@ -13,14 +13,17 @@ using namespace Totem;
 
 namespace {
 
+// The builder's record.
+TotemLayout& layout = Layout();
+
 class TotemBuilder : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SetScreenMetrics(1920.0f, 1080.0f);
         PrepareTotemTables(AtlasSize);
-        bannerMode = false;
-        buildCount = 0;
+        layout.bannerMode = false;
+        layout.buildCount = 0;
     }
 };
 
@@ -71,8 +74,8 @@ TEST_F(TotemBuilder, SegmentsAreCoveredExactlyOnceOverManySeeds)
 {
     for (uint32_t seed = 1; seed <= 600; ++seed) {
         DemoRandom::state = seed * 2654435761u;
-        bannerMode = (seed & 1) != 0;
-        buildCount = seed % 12;
+        layout.bannerMode = (seed & 1) != 0;
+        layout.buildCount = seed % 12;
         std::deque<TotemSegment> queue;
         BuildSegment(queue);
         ASSERT_GE(queue.size(), 1u);
@@ -92,13 +95,13 @@ TEST_F(TotemBuilder, SegmentsFollowOnFromTheQueueBack)
     EXPECT_EQ(queue.front().startRow, 0u);
     for (size_t i = 1; i < queue.size(); ++i)
         EXPECT_EQ(queue[i].startRow, queue[i - 1].endRow);
-    EXPECT_EQ(buildCount, 20u);
+    EXPECT_EQ(layout.buildCount, 20u);
 }
 
 TEST_F(TotemBuilder, BannersOnBuildsTwoToTenOnly)
 {
     DemoRandom::state = DemoRandom::Seed;
-    bannerMode = true;
+    layout.bannerMode = true;
     std::deque<TotemSegment> queue;
     for (uint32_t build = 0; build < 14; ++build) {
         SCOPED_TRACE(build);
@@ -112,7 +115,7 @@ TEST_F(TotemBuilder, BannersOnBuildsTwoToTenOnly)
             continue;
         EXPECT_EQ(queue.size(), before + 1) << "a banner segment is never mirrored";
         const TotemSprite& banner = built.sprites.front();
-        const TotemTile& t = tileCatalog[banner.tile];
+        const TotemTile& t = layout.tiles[banner.tile];
         EXPECT_EQ(banner.tile, FirstBannerTile + build - 2);
         EXPECT_EQ(banner.cellX, 0);
         EXPECT_EQ(banner.cellY, 0);
@@ -165,7 +168,7 @@ TEST_F(TotemBuilder, MirroredCopyShowsTheSourceUpsideDownBelowIt)
     EXPECT_EQ(copy.startRow, source.endRow);
     EXPECT_EQ(copy.endRow - copy.startRow, rows);
     ASSERT_EQ(copy.sprites.size(), source.sprites.size());
-    const float height = rows * cellSize;
+    const float height = rows * layout.cellSize;
     for (size_t i = 0; i < copy.sprites.size(); ++i) {
         const TotemSprite& a = source.sprites[i];
         const TotemSprite& b = copy.sprites[i];
@@ -243,7 +246,7 @@ TEST_F(TotemBuilder, WideTileKeepsItsProportions)
 {
     // Tile 9: 2 x 1 cells from a 56 x 18 rectangle of the atlas, far wider than its footprint,
     // so it fills the width and is centred vertically with the picture's proportions.
-    const TotemTile& t = tileCatalog[9];
+    const TotemTile& t = layout.tiles[9];
     ASSERT_EQ(t.right - t.left, 56);
     ASSERT_EQ(t.bottom - t.top, 18);
     // The sampled span: the rectangle, inset by at most half a texel on each side.
@@ -253,27 +256,27 @@ TEST_F(TotemBuilder, WideTileKeepsItsProportions)
 
     const ColourValue c{1, 1, 1, 1};
     const TotemSprite s = MakeTileSprite(1, 2, 1.0f, 9, false, false, 0, c, c);
-    EXPECT_FLOAT_EQ(s.quad[0].x, 1 * cellSize - 0.5f);
-    EXPECT_FLOAT_EQ(s.quad[1].x, 3 * cellSize - 0.5f);
-    const float top = s.quad[0].y - (2 * cellSize - 0.5f), bottom = (3 * cellSize - 0.5f) - s.quad[2].y;
+    EXPECT_FLOAT_EQ(s.quad[0].x, 1 * layout.cellSize - 0.5f);
+    EXPECT_FLOAT_EQ(s.quad[1].x, 3 * layout.cellSize - 0.5f);
+    const float top = s.quad[0].y - (2 * layout.cellSize - 0.5f), bottom = (3 * layout.cellSize - 0.5f) - s.quad[2].y;
     EXPECT_NEAR(top, bottom, 1e-3f);
     EXPECT_GT(top, 0.0f);
     EXPECT_NEAR((s.quad[1].x - s.quad[0].x) / (s.quad[2].y - s.quad[0].y), imageAspect, 1e-4f);
 
     // Turned a quarter and doubled, the margins fall left and right and double with it.
     const TotemSprite r = MakeTileSprite(0, 0, 2.0f, 9, false, false, 1, c, c);
-    const float left = r.quad[0].x + 0.5f, right = (2 * cellSize - 0.5f) - r.quad[3].x;
+    const float left = r.quad[0].x + 0.5f, right = (2 * layout.cellSize - 0.5f) - r.quad[3].x;
     EXPECT_NEAR(left, right, 1e-3f);
     EXPECT_NEAR(left, 2 * top, 1e-3f);
     EXPECT_FLOAT_EQ(r.quad[0].y, -0.5f);
-    EXPECT_FLOAT_EQ(r.quad[2].y, 4 * cellSize - 0.5f);
+    EXPECT_FLOAT_EQ(r.quad[2].y, 4 * layout.cellSize - 0.5f);
     EXPECT_NEAR((r.quad[2].y - r.quad[0].y) / (r.quad[3].x - r.quad[0].x), imageAspect, 1e-4f);
 }
 
 TEST_F(TotemBuilder, EveryRotationAndFlipMapsTheTileRigidly)
 {
     const ColourValue c{1, 1, 1, 1};
-    const TotemTile& t = tileCatalog[14];
+    const TotemTile& t = layout.tiles[14];
     for (int rotation = 0; rotation < 4; ++rotation)
         for (int flips = 0; flips < 4; ++flips) {
             const TotemSprite s = MakeTileSprite(0, 0, 1.0f, 14, flips & 1, flips & 2, rotation, c, c);
@@ -343,11 +346,11 @@ TEST_F(TotemBuilder, PreparedTablesNormaliseColoursAndInsetCoordinates)
 
     // Both axes divide by the width: the atlas is square.
     PrepareTotemTables(512);
-    EXPECT_FLOAT_EQ(tileCatalog[36].vBottom, 737.5f / 512.0f);
+    EXPECT_FLOAT_EQ(layout.tiles[36].vBottom, 737.5f / 512.0f);
     PrepareTotemTables(AtlasSize);
-    EXPECT_FLOAT_EQ(tileCatalog[0].uLeft, 1.5f / 1024.0f);
-    EXPECT_FLOAT_EQ(tileCatalog[0].vBottom, 32.5f / 1024.0f);
-    EXPECT_FLOAT_EQ(tileCatalog[40].uRight, 181.5f / 1024.0f);
+    EXPECT_FLOAT_EQ(layout.tiles[0].uLeft, 1.5f / 1024.0f);
+    EXPECT_FLOAT_EQ(layout.tiles[0].vBottom, 32.5f / 1024.0f);
+    EXPECT_FLOAT_EQ(layout.tiles[40].uRight, 181.5f / 1024.0f);
 }
 
 TEST_F(TotemBuilder, CatalogTilesFitTheAtlasAndBannersAreOneCellHigh)

@@ -1,4 +1,5 @@
 #include "scenes/totem/Totem.h"
+#include "scenes/totem/TotemState.h"
 
 #include "core/DemoRandom.h"
 #include "core/Settings.h"
@@ -12,6 +13,11 @@
 using namespace Totem;
 
 namespace {
+
+// The records the scene keeps.
+TotemState& state = State();
+TotemLayout& layout = Layout();
+TotemResources& resources = Resources();
 
 constexpr int64_t Frequency = 1'000'000'000;
 
@@ -52,43 +58,43 @@ bool SameSprite(const TotemSprite& a, const TotemSprite& b)
 
 TEST_F(TotemScene, StartFillsTheScreenFromRowZero)
 {
-    EXPECT_EQ(cellSize, 67.5f);
-    EXPECT_EQ(columnLeft, 576.0f);
-    EXPECT_EQ(mirrorAxis, 67.5f * 7 + 576.0f);
+    EXPECT_EQ(layout.cellSize, 67.5f);
+    EXPECT_EQ(layout.columnLeft, 576.0f);
+    EXPECT_EQ(layout.mirrorAxis, 67.5f * 7 + 576.0f);
     Start(3.0f, false);
-    EXPECT_EQ(baseSpeed, 202.5f);
-    EXPECT_EQ(pulseSpeed, 607.5f);
-    EXPECT_EQ(scroll, 0.0);
-    ASSERT_GE(segmentQueue.size(), 2u) << "a segment has at most 13 of the screen's 16 rows";
-    EXPECT_EQ(segmentQueue.front().startRow, 0u);
-    for (size_t i = 1; i < segmentQueue.size(); ++i)
-        EXPECT_EQ(segmentQueue[i].startRow, segmentQueue[i - 1].endRow);
-    EXPECT_GE(segmentQueue.back().endRow, 16u);
+    EXPECT_EQ(state.baseSpeed, 202.5f);
+    EXPECT_EQ(state.pulseSpeed, 607.5f);
+    EXPECT_EQ(state.scroll, 0.0);
+    ASSERT_GE(state.segmentQueue.size(), 2u) << "a segment has at most 13 of the screen's 16 rows";
+    EXPECT_EQ(state.segmentQueue.front().startRow, 0u);
+    for (size_t i = 1; i < state.segmentQueue.size(); ++i)
+        EXPECT_EQ(state.segmentQueue[i].startRow, state.segmentQueue[i - 1].endRow);
+    EXPECT_GE(state.segmentQueue.back().endRow, 16u);
     // The last build began above the bottom edge: nothing more than needed was built.
-    const size_t lastBuild = segmentQueue.size() - (segmentQueue.back().mirrored ? 2 : 1);
-    EXPECT_LT(segmentQueue[lastBuild].startRow, 16u);
-    EXPECT_EQ(buildCount, segmentQueue.size() - (segmentQueue.back().mirrored ? 1 : 0) -
-                              std::count_if(segmentQueue.begin(), segmentQueue.end() - 1,
+    const size_t lastBuild = state.segmentQueue.size() - (state.segmentQueue.back().mirrored ? 2 : 1);
+    EXPECT_LT(state.segmentQueue[lastBuild].startRow, 16u);
+    EXPECT_EQ(layout.buildCount, state.segmentQueue.size() - (state.segmentQueue.back().mirrored ? 1 : 0) -
+                              std::count_if(state.segmentQueue.begin(), state.segmentQueue.end() - 1,
                                             [](const TotemSegment& s) { return s.mirrored; }));
 
     // A dark, opaque background.
-    EXPECT_EQ(backgroundColour >> 24, 0xFFu);
+    EXPECT_EQ(state.backgroundColour >> 24, 0xFFu);
     for (int shift : {0, 8, 16})
-        EXPECT_LE((backgroundColour >> shift) & 0xFF, 51u);
+        EXPECT_LE((state.backgroundColour >> shift) & 0xFF, 51u);
 }
 
 TEST_F(TotemScene, StopEmptiesTheQueueAndStartBeginsAgain)
 {
     Start(2.8f, true);
     Frame(Frequency, Frequency / 60);
-    EXPECT_GT(scroll, 0.0);
+    EXPECT_GT(state.scroll, 0.0);
     Stop();
-    EXPECT_TRUE(segmentQueue.empty());
+    EXPECT_TRUE(state.segmentQueue.empty());
     Stop();  // harmless on an empty scene
     Start(2.8f, true);
-    EXPECT_EQ(scroll, 0.0);
-    EXPECT_EQ(segmentQueue.front().startRow, 0u);
-    EXPECT_EQ(baseSpeed, static_cast<float>(67.5f * 2.8f));
+    EXPECT_EQ(state.scroll, 0.0);
+    EXPECT_EQ(state.segmentQueue.front().startRow, 0u);
+    EXPECT_EQ(state.baseSpeed, static_cast<float>(67.5f * 2.8f));
 }
 
 TEST_F(TotemScene, ScrollSurgesOnTheBeat)
@@ -105,30 +111,30 @@ TEST_F(TotemScene, ScrollSurgesOnTheBeat)
     };
     const int64_t delta = Frequency / 1000;
     for (const Case& c : cases) {
-        const double before = scroll;
+        const double before = state.scroll;
         const int64_t now = static_cast<int64_t>(c.beat / 2.2666667 * Frequency);
-        nextRecolourTick = now + 1;  // keep the generator out of it
+        state.nextRecolourTick = now + 1;  // keep the generator out of it
         Frame(now, delta);
-        EXPECT_NEAR((scroll - before) / (double(delta) / Frequency), c.speed, 0.05) << "beat " << c.beat;
+        EXPECT_NEAR((state.scroll - before) / (double(delta) / Frequency), c.speed, 0.05) << "beat " << c.beat;
     }
 }
 
 TEST_F(TotemScene, SegmentsDropOnlyOnceWhollyAboveTheTop)
 {
     Start(3.0f, false);
-    nextRecolourTick = 1'000'000 * Frequency;
-    const TotemSegment front = segmentQueue.front();
-    const double bottom = front.endRow * double(cellSize);
+    state.nextRecolourTick = 1'000'000 * Frequency;
+    const TotemSegment front = state.segmentQueue.front();
+    const double bottom = front.endRow * double(layout.cellSize);
 
-    scroll = bottom;  // its last row ends exactly at the top edge: still there
+    state.scroll = bottom;  // its last row ends exactly at the top edge: still there
     Frame(0, 0);
-    EXPECT_EQ(segmentQueue.front().startRow, front.startRow);
+    EXPECT_EQ(state.segmentQueue.front().startRow, front.startRow);
 
-    scroll = bottom + 0.25;
+    state.scroll = bottom + 0.25;
     Frame(0, 0);
-    EXPECT_EQ(segmentQueue.front().startRow, front.endRow);
+    EXPECT_EQ(state.segmentQueue.front().startRow, front.endRow);
     // The fill kept the band below the bottom edge.
-    EXPECT_GE(segmentQueue.back().endRow * double(cellSize) - scroll, settings.screenHeight);
+    EXPECT_GE(state.segmentQueue.back().endRow * double(layout.cellSize) - state.scroll, settings.screenHeight);
 }
 
 TEST_F(TotemScene, LongScrollKeepsTheBandCoveringTheScreen)
@@ -137,38 +143,38 @@ TEST_F(TotemScene, LongScrollKeepsTheBandCoveringTheScreen)
     const int64_t delta = Frequency / 60;
     for (int frame = 1; frame <= 60 * 20; ++frame) {
         Frame(frame * delta, delta);
-        const double top = segmentQueue.front().startRow * double(cellSize) - scroll;
+        const double top = state.segmentQueue.front().startRow * double(layout.cellSize) - state.scroll;
         ASSERT_LE(top, 0.0);
-        ASSERT_GE(segmentQueue.front().endRow * double(cellSize) - scroll, 0.0);
-        ASSERT_GE(segmentQueue.back().endRow * double(cellSize) - scroll, settings.screenHeight);
+        ASSERT_GE(state.segmentQueue.front().endRow * double(layout.cellSize) - state.scroll, 0.0);
+        ASSERT_GE(state.segmentQueue.back().endRow * double(layout.cellSize) - state.scroll, settings.screenHeight);
     }
-    for (size_t i = 1; i < segmentQueue.size(); ++i)
-        EXPECT_EQ(segmentQueue[i].startRow, segmentQueue[i - 1].endRow);
+    for (size_t i = 1; i < state.segmentQueue.size(); ++i)
+        EXPECT_EQ(state.segmentQueue[i].startRow, state.segmentQueue[i - 1].endRow);
 }
 
 TEST_F(TotemScene, RetintEveryHalfBeatLeavesBannersAndPlacesAlone)
 {
     Start(2.8f, true);
-    buildCount = 2;  // the next build carries the first banner
-    BuildSegment(segmentQueue);
-    const std::deque<TotemSegment> original = segmentQueue;
-    ASSERT_EQ(halfBeatTicks, static_cast<int64_t>(0.22058824f * Frequency));
-    EXPECT_EQ(nextRecolourTick, halfBeatTicks);
+    layout.buildCount = 2;  // the next build carries the first banner
+    BuildSegment(state.segmentQueue);
+    const std::deque<TotemSegment> original = state.segmentQueue;
+    ASSERT_EQ(resources.halfBeatTicks, static_cast<int64_t>(0.22058824f * Frequency));
+    EXPECT_EQ(state.nextRecolourTick, resources.halfBeatTicks);
 
     // Due strictly after the half beat.
-    uint32_t state = DemoRandom::state;
-    Frame(halfBeatTicks, 0);
-    EXPECT_EQ(DemoRandom::state, state);
+    const uint32_t generator = DemoRandom::state;
+    Frame(resources.halfBeatTicks, 0);
+    EXPECT_EQ(DemoRandom::state, generator);
 
     // A long frame makes up every missed half beat.
-    Frame(4 * halfBeatTicks + 1, 0);
-    EXPECT_EQ(nextRecolourTick, 5 * halfBeatTicks);
+    Frame(4 * resources.halfBeatTicks + 1, 0);
+    EXPECT_EQ(state.nextRecolourTick, 5 * resources.halfBeatTicks);
 
     size_t total = 0, changed = 0;
     for (size_t i = 0; i < original.size(); ++i)
         for (size_t j = 0; j < original[i].sprites.size(); ++j) {
             const TotemSprite& was = original[i].sprites[j];
-            const TotemSprite& is = segmentQueue[i].sprites[j];
+            const TotemSprite& is = state.segmentQueue[i].sprites[j];
             if (was.tile >= FirstBannerTile) {
                 EXPECT_TRUE(SameSprite(was, is)) << "banners keep their look";
                 continue;
@@ -198,10 +204,10 @@ void ExpectSpritesInTheirCells(const TotemSegment& segment)
         // A mirrored copy shows the cells of its source upside down.
         const int top = segment.mirrored ? int(rows) - s.cellY - h : s.cellY;
         for (const TotemVertex& v : s.quad) {
-            EXPECT_GE(v.y, top * cellSize - 0.5f - 1e-3f);
-            EXPECT_LE(v.y, (top + h) * cellSize - 0.5f + 1e-3f);
-            EXPECT_GE(v.x, s.cellX * cellSize - 0.5f - 1e-3f);
-            EXPECT_LE(v.x, (s.cellX + w) * cellSize - 0.5f + 1e-3f);
+            EXPECT_GE(v.y, top * layout.cellSize - 0.5f - 1e-3f);
+            EXPECT_LE(v.y, (top + h) * layout.cellSize - 0.5f + 1e-3f);
+            EXPECT_GE(v.x, s.cellX * layout.cellSize - 0.5f - 1e-3f);
+            EXPECT_LE(v.x, (s.cellX + w) * layout.cellSize - 0.5f + 1e-3f);
         }
     }
 }
