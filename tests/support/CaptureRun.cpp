@@ -1,4 +1,4 @@
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CaptureRun.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the real program headless with --Capture and reads back the frames it wrote.
-#include "tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "demo/PostProcess.h"
 #include "demo/ScreenPass.h"
 #include "platform/DataPath.h"
-#include "tests/DeviceStage.h"
+#include "tests/support/DeviceStage.h"
 
 #include <filesystem>
 #include <fstream>

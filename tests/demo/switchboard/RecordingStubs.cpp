@@ -1,4 +1,4 @@
-#include "tests/switchboard/RecordingStubs.h"
+#include "tests/demo/switchboard/RecordingStubs.h"
 
 #include "core/Settings.h"
 #include "core/DemoClock.h"
@@ -14,7 +14,7 @@
 #include "scenes/landscape/Landscape.h"
 #include "scenes/totem/Totem.h"
 
-#include "tests/RecordingDevice.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <memory>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "tests/switchboard/RecordingStubs.h"
+#include "tests/demo/switchboard/RecordingStubs.h"
 
 #include "core/DemoClock.h"
 #include "demo/Overlay.h"
@@ -6,7 +6,7 @@
 #include "demo/Switchboard.h"
 #include "demo/Timeline.h"
 #include "core/Settings.h"
-#include "tests/RecordingDevice.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "tests/switchboard/RecordingStubs.h"
+#include "tests/demo/switchboard/RecordingStubs.h"
 
 #include "core/DemoClock.h"
 #include "demo/Overlay.h"

@@ -4,7 +4,7 @@
 // half it shows in part, with a warning only where the cut leaves a line the reader has to
 // decide on. Each case runs the real program in a folder of its own (the program, and Data/
 // beside it with the one broken file), two at a time.
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CaptureRun.h"
 
 #include <gtest/gtest.h>
 

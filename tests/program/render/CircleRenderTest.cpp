@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/circle/CircleSymmetry.h"
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CircleSymmetry.h"
+#include "tests/support/CaptureRun.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Captured frames of what lies over every scene: the opening credits and the fade at the end.
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CaptureRun.h"
 
 #include <gtest/gtest.h>
 

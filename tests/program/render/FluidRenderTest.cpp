@@ -1,5 +1,5 @@
 // The fluid as the demo shows it: the opening layer and the first tunnel section.
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CaptureRun.h"
 
 #include "core/DemoClock.h"
 #include "core/Matrix.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "scenes/frame/Frame.h"
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CaptureRun.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The Landscape scene as the demo shows it: frames captured by the real program, headless.
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CaptureRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The program as a user starts it: information options, capture options it refuses before
 // anything runs, an output it cannot create, and a show without its data.
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CaptureRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Captured frames of both Totem sections: the band is mirrored about its centre line and scrolls
 // upward. 400 x 240 puts the centre line on a pixel edge (cell 15, axis at x = 225).
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CaptureRun.h"
 
 #include <gtest/gtest.h>
 

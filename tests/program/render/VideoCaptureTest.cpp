@@ -1,5 +1,5 @@
 // Capture to a video file through ffmpeg, checked with ffprobe and by decoding the frames again.
-#include "tests/render/CaptureRun.h"
+#include "tests/support/CaptureRun.h"
 
 #include <gtest/gtest.h>
 

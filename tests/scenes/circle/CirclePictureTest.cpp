@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CircleTestSupport.h"
-#include "tests/MemoryTexture.h"
+#include "tests/support/MemoryTexture.h"
 
 using namespace Circle;
 using CircleTest::MakeArc;

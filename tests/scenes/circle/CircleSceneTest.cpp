@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "core/DemoRandom.h"
-#include "tests/DeviceStage.h"
-#include "CircleSymmetry.h"
+#include "tests/support/DeviceStage.h"
+#include "tests/support/CircleSymmetry.h"
 #include "CircleTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/DemoRandom.h"
 #include "core/DemoClock.h"
 #include "scenes/circle/CircleArcs.h"
-#include "tests/RandomDraws.h"
+#include "tests/support/RandomDraws.h"
 
 // Shared set-up of the Circle scene tests: a beat clock at ten megahertz and a generator state.
 namespace CircleTest {

@@ -3,7 +3,7 @@
 #include "core/DemoRandom.h"
 #include "core/HsvToRgb.h"
 #include "core/DemoClock.h"
-#include "demo/Switchboard.h"
+#include "core/SceneState.h"
 
 #include <gtest/gtest.h>
 

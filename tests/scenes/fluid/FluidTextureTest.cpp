@@ -1,7 +1,7 @@
 #include "scenes/fluid/FluidTexture.h"
 
 #include "core/DemoClock.h"
-#include "tests/MemoryTexture.h"
+#include "tests/support/MemoryTexture.h"
 
 #include <gtest/gtest.h>
 

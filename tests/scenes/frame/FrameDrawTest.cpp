@@ -9,7 +9,7 @@
 #include "app/Shell.h"
 #include "platform/DataPath.h"
 #include "scenes/frame/Frame.h"
-#include "tests/DeviceStage.h"
+#include "tests/support/DeviceStage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "Common/TextCodePage.h"
 #include "scenes/frame/ObjReader.h"
-#include "tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "core/DemoRandom.h"
 #include "core/DemoClock.h"
 #include "scenes/landscape/Landscape.h"
-#include "tests/RandomDraws.h"
+#include "tests/support/RandomDraws.h"
 
 #include <gtest/gtest.h>
 

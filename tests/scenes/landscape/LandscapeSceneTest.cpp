@@ -5,7 +5,7 @@
 #include "core/Settings.h"
 #include "core/DemoClock.h"
 #include "scenes/landscape/LandscapeLayers.h"
-#include "tests/RecordingDevice.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
-#include "tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
