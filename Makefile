@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web clean
+.PHONY: deps build run test check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web clean
 
 deps:
 	@scripts/install-deps
@@ -28,6 +28,17 @@ check: deps
 	cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON
 	cmake --build $(CHECK_BUILD) -j $(JOBS)
 	scripts/check $(CHECK_BUILD)
+
+# The style of .clang-format: `make format` applies it to the sources and tests, `make format-check`
+# fails on any line it would change and names it.
+FORMAT_FILES = $(shell find Common core platform scenes demo app tools tests \
+	\( -path tests/fuzz/corpus -o -name node_modules \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 # Every fuzz target for FUZZ_SECONDS each (FUZZ_TARGETS to pick some; FUZZ_RUNS=N stops each
 # after N executions instead, FUZZ_MAX_LEN caps the input size), one after the other;

@@ -4,7 +4,7 @@
 #include "core/DemoClock.h"
 #include "core/Settings.h"
 #include "platform/Window.h"
-#include "tests/RecordingDevice.h"
+#include "tests/support/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 

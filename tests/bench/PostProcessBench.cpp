@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/demo/ChainStage.h"
+#include "tests/support/ChainStage.h"
 
 namespace {
 

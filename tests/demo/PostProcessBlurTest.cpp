@@ -1,7 +1,7 @@
 // The blurred final look on a real device: a small white disc on black comes out as one soft,
 // round spot whose size follows the screen height, with no ring of ghost copies around it.
 #include "core/DemoClock.h"
-#include "tests/demo/ChainStage.h"
+#include "tests/support/ChainStage.h"
 
 #include <gtest/gtest.h>
 

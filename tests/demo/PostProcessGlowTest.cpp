@@ -1,7 +1,7 @@
 // The real chain on a real device: a white square composed into the scene target comes out of
 // the final pass with light around it when the glow is on, and with a hard edge when it is off.
 #include "core/DemoClock.h"
-#include "tests/demo/ChainStage.h"
+#include "tests/support/ChainStage.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/Window.h"
-#include "tests/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <SDL.h>
 

@@ -1,0 +1,137 @@
+#include "tests/demo/switchboard/RecordingStubs.h"
+
+#include "core/DemoClock.h"
+#include "demo/Overlay.h"
+#include "demo/PostProcess.h"
+#include "demo/Switchboard.h"
+#include "demo/Timeline.h"
+#include "core/Settings.h"
+#include "tests/support/RecordingDevice.h"
+
+#include <stdexcept>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using ::testing::ElementsAre;
+
+TEST(Switchboard, LoadAllRunsInOrderAndStartsTheFluid)
+{
+    ResetDemoState();
+    demoClock.ticksPerBeat = 0;  // LoadAll sets the beat clock itself
+    LoadAll();
+    EXPECT_THAT(calls, ElementsAre("StartMusicPaused", "LoadOverlay", "Circle::Load", "Totem::Load", "Landscape::Load",
+                                   "LoadPostProcess", "Fluid::Load", "Frame::Load", "Fluid::Start", "UnpauseMusic"));
+    EXPECT_EQ(demoClock.ticksPerBeat, 4411764);
+    EXPECT_EQ(sceneKind, SceneKind::None);
+    EXPECT_TRUE(fluidActive);
+}
+
+TEST(Switchboard, ReleaseAllStopsThenReleasesInOrder)
+{
+    ResetDemoState();
+    sceneKind = SceneKind::Totem;
+    fluidActive = true;
+    ReleaseAll();
+    EXPECT_THAT(calls, ElementsAre("Fluid::Stop", "Totem::Stop", "Frame::Release", "Fluid::Release",
+                                   "ReleasePostProcess", "Landscape::Release", "Totem::Release", "Circle::Release",
+                                   "ReleaseOverlay", "ReleaseMusic"));
+}
+
+TEST(Switchboard, StopCurrentSceneResetsCompositionAndIsHarmlessTwice)
+{
+    ResetDemoState();
+    sceneKind = SceneKind::Circle;
+    fluidActive = true;
+    glowMode = 2;
+    noiseMode = 1;
+    blurModeFinal = true;
+    overlayStrength = 1.0f;
+    zoom1 = {0.5f, 0.5f};
+    zoom2 = {0.6f, 0.6f};
+    StopCurrentScene();
+    StopCurrentScene();
+    EXPECT_THAT(calls, ElementsAre("Fluid::Stop", "Circle::Stop", "Circle::Stop"));
+    EXPECT_FALSE(fluidActive);
+    EXPECT_EQ(glowMode, 1);
+    EXPECT_EQ(noiseMode, 0);
+    EXPECT_FALSE(blurModeFinal);
+    EXPECT_EQ(overlayStrength, 0.0f);
+    EXPECT_EQ(zoom1.x, 1.0f);
+    EXPECT_EQ(zoom2.y, 1.0f);
+    EXPECT_EQ(sceneKind, SceneKind::Circle);  // the caller sets the next kind
+}
+
+TEST(Switchboard, UpdateFrameOrderAndMissedBeatsInjectedInOneFrame)
+{
+    ResetDemoState();
+    timelineState = 1000;  // no cue due before beat 48
+    sceneKind = SceneKind::Landscape;
+    fluidActive = true;
+    demoClock.nextInject = demoClock.ticksPerBeat;
+    demoClock.now = 3 * demoClock.ticksPerBeat;  // three beats due
+    UpdateFrame();
+    EXPECT_THAT(calls, ElementsAre("Landscape::Update", "Fluid::Update", "Fluid::Inject", "Fluid::Inject",
+                                   "Fluid::Inject", "UpdateOverlayKeys", "UpdateMusic"));
+    EXPECT_EQ(demoClock.nextInject, 4 * demoClock.ticksPerBeat);
+}
+
+TEST(Switchboard, RenderSceneDrawsFluidOverScenesButUnderTheTotem)
+{
+    struct Case {
+        SceneKind kind;
+        bool fluid;
+        std::vector<std::string> expected;
+    };
+    const std::string black = "Clear " + std::to_string(0xFF000000u);
+    const Case cases[] = {
+        {SceneKind::Circle, true, {"Circle::Render", "Fluid::RenderLayer", "DrawOverlay", "DrawCredits"}},
+        {SceneKind::Frame, false, {"Frame::Render", "DrawOverlay", "DrawCredits"}},
+        {SceneKind::Totem, true, {"Fluid::RenderLayer", "Totem::Render", "DrawOverlay", "DrawCredits"}},
+        {SceneKind::Totem, false, {black, "Totem::Render", "DrawOverlay", "DrawCredits"}},
+        {SceneKind::Landscape, true, {"Landscape::Render", "Fluid::RenderLayer", "DrawOverlay", "DrawCredits"}},
+        {SceneKind::FluidTunnel, true, {"Fluid::RenderTunnel", "DrawOverlay", "DrawCredits"}},
+        {SceneKind::None, true, {"Fluid::RenderLayer", "DrawOverlay", "DrawCredits"}},
+        {SceneKind::None, false, {black, "DrawOverlay", "DrawCredits"}},
+    };
+    for (const Case& c : cases) {
+        ResetDemoState();
+        sceneKind = c.kind;
+        fluidActive = c.fluid;
+        RenderScene();
+        EXPECT_EQ(calls, c.expected) << static_cast<int>(c.kind);
+    }
+}
+
+TEST(Switchboard, ComposeFrameRestoresTheTargetBeforePostProcessing)
+{
+    ResetDemoState();
+    sceneKind = SceneKind::Circle;
+    ComposeFrame();
+    EXPECT_THAT(calls, ElementsAre("GetRenderTarget", "Circle::Render", "DrawOverlay", "DrawCredits",
+                                   "SetRenderTarget", "RunPostProcess"));
+}
+
+// With the post-processing targets present the scene is drawn into the scene target, and the
+// back buffer is render target 0 again afterwards, also when the scene's render throws.
+TEST(Switchboard, ComposeFrameRestoresTheBackBufferAlsoWhenTheSceneThrows)
+{
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "throws" : "returns");
+        ResetDemoState();
+        auto& recorder = static_cast<RecordingDevice&>(*device);
+        RecordingDevice::StandInSurface sceneTarget;
+        sceneSurfaceStub = &sceneTarget;
+        sceneKind = SceneKind::Circle;
+        circleRenderThrows = throws;
+        if (throws) {
+            EXPECT_THROW(ComposeFrame(), std::runtime_error);
+            EXPECT_THAT(calls, ElementsAre("GetRenderTarget", "SetRenderTarget", "Circle::Render", "SetRenderTarget"));
+        } else {
+            ComposeFrame();
+            EXPECT_THAT(calls, ElementsAre("GetRenderTarget", "SetRenderTarget", "Circle::Render", "DrawOverlay",
+                                           "DrawCredits", "SetRenderTarget", "RunPostProcess"));
+        }
+        EXPECT_EQ(recorder.renderTarget, &recorder.backBuffer);
+    }
+}

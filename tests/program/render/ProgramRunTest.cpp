@@ -1,0 +1,142 @@
+// The program as a user starts it: information options, capture options it refuses before
+// anything runs, an output it cannot create, and a show without its data.
+#include "tests/support/CaptureRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Program = std::string(ZORVEX_BIN_DIR) + "/zorvex";
+
+struct ProgramResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs `program` with `arguments` (already quoted for the shell) headless, from `folder`.
+ProgramResult RunProgram(const std::string& program, const std::string& arguments, const TempFolder& folder)
+{
+    const std::string outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
+    const std::string command = "cd '" + folder.Path() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
+                                program + "' " + arguments + " >'" + outPath + "' 2>'" + errPath + "'";
+    const int status = std::system(command.c_str());
+    ProgramResult run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    run.out = read(outPath);
+    run.err = read(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return run;
+}
+
+size_t FilesIn(const std::string& folder)
+{
+    std::error_code error;
+    size_t n = 0;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); ++it)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(ProgramRun, HelpAndVersionPrintAndEndWithoutRunning)
+{
+    const TempFolder folder;
+    for (const char* option : {"--help", "-h"}) {
+        const ProgramResult run = RunProgram(Program, option, folder);
+        EXPECT_EQ(run.exitCode, 0) << option;
+        EXPECT_EQ(run.out.rfind("Usage: zorvex [options]\n", 0), 0u) << run.out;
+        for (const char* name : {"--ResX=", "--ResY=", "--RefreshRate=", "--FullScreen=", "--VSync=", "--Config=",
+                                 "--ConfigWindow", "--LogConsole", "--NoMusic", "--Capture=", "--CaptureRate=",
+                                 "--CaptureStart=", "--CaptureEnd=", "--help", "--version"})
+            EXPECT_NE(run.out.find(name), std::string::npos) << name;
+        EXPECT_EQ(run.err, "");
+    }
+    // Even after other options, and before any of them is looked at.
+    const ProgramResult version = RunProgram(Program, "--ResX=abc --version", folder);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::string("ZORVEX ") + ZORVEX_VERSION + "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+// Refused before the window exists: exit status 255, a message naming the fault, no frame.
+TEST(ProgramRun, CaptureOptionsThatCannotWorkEndAtOnce)
+{
+    const TempFolder folder;
+    fs::create_directories(folder / "frames");
+    std::ofstream(folder / "file") << "a file where a folder should go";
+    const std::string display = "--ResX=64 --ResY=36 --RefreshRate=60 ";
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"--Capture=frames --CaptureStart=2 --CaptureEnd=1",
+         "The capture range 2 s to 1 s holds no frame: the show runs from 0 s to 128 s."},
+        {"--Capture=frames --CaptureStart=200", "The capture range 200 s to the end holds no frame"},
+        {"--CaptureStart=200", "The option \"--CaptureStart=200\" needs --Capture=PATH, which is not given."},
+        {"--Capture= --CaptureEnd=1", "Command line parameters syntax error."},
+        {"--Capture=file/frames --CaptureEnd=0.1", "cannot create the capture folder \"file/frames\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ProgramResult run = RunProgram(Program, display + c.arguments, folder);
+        EXPECT_EQ(run.exitCode, 255);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(FilesIn(folder / "frames"), 0u);
+        EXPECT_TRUE(fs::is_regular_file(folder / "file"));
+    }
+}
+
+// A copy of the program with no Data folder anywhere near it warns once for every file it
+// misses, naming it, and still plays the whole show (two frames a second) and ends well.
+TEST(ProgramRun, WithoutItsDataTheShowStillPlays)
+{
+    const TempFolder folder;
+    fs::create_directories(folder / "bin");
+    fs::copy_file(Program, folder / "bin/zorvex");
+    fs::permissions(folder / "bin/zorvex", fs::perms::owner_exec, fs::perm_options::add);
+    const ProgramResult run = RunProgram(folder / "bin/zorvex",
+                               "--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2", folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(FilesIn(folder / "frames"), 256u) << "two frames a second for 128 seconds";
+
+    // Every warning names one file of the build's data, no file twice, and the chain's and the
+    // Frame scene's files are among them (a capture plays no music, so the track is not opened).
+    std::map<std::string, int> named;
+    const fs::path data = fs::path(ZORVEX_BIN_DIR) / "Data";
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        if (entry.is_regular_file())
+            named[fs::relative(entry.path(), data).string()] = 0;
+    ASSERT_GT(named.size(), 10u);
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("ZORVEX: ", 0) != 0)
+            continue;
+        int files = 0;
+        for (auto& [file, count] : named)
+            if (line.find(file) != std::string::npos) {
+                ++count;
+                ++files;
+            }
+        EXPECT_EQ(files, 1) << line;
+    }
+    for (const auto& [file, count] : named)
+        EXPECT_LE(count, 1) << file << " in\n" << run.err;
+    for (const char* file : {"Postprocess.fo", "Noise.dds", "Frame.fo", "Frame/Tube.obj"})
+        EXPECT_EQ(named[file], 1) << file << " in\n" << run.err;
+}

@@ -1,0 +1,223 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
+
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Rate = 44100;
+constexpr double BeatSeconds = 60.0 / 136.0;
+const std::string TrackPath = std::string(ZORVEX_BIN_DIR) + "/Data/DP by Dorv.ogg";
+
+// The whole track as SDL_mixer hands it to the device: interleaved float stereo at 44 100 Hz.
+struct DecodedTrack {
+    std::vector<float> samples;
+    std::string error;
+    size_t Frames() const { return samples.size() / 2; }
+};
+
+DecodedTrack DecodeWithMixer(const std::string& path)
+{
+    DecodedTrack track;
+    if (SDL_Init(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(Rate, AUDIO_F32SYS, 2, 4096) != 0) {
+        track.error = std::string("no audio device: ") + SDL_GetError();
+        return track;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    if (frequency != Rate || format != AUDIO_F32SYS || channels != 2)
+        track.error = "the device did not take 44100 Hz float stereo";
+    else if (Mix_Chunk* chunk = Mix_LoadWAV(path.c_str())) {
+        const float* data = reinterpret_cast<const float*>(chunk->abuf);
+        track.samples.assign(data, data + chunk->alen / sizeof(float));
+        Mix_FreeChunk(chunk);
+    } else
+        track.error = std::string("SDL_mixer cannot load the track: ") + Mix_GetError();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return track;
+}
+
+// Peak envelope (falling over 20 ms) of the mono sum after `poles` / 2 passes of a two-pole
+// Butterworth low-pass at `cutoff`. Kicks own the low end: pads, plucks and hats hardly reach
+// it, and bass notes start a sixteenth or more away from the beat.
+std::vector<float> LowBandEnvelope(const DecodedTrack& track, double cutoff, int poles)
+{
+    std::vector<double> band(track.Frames());
+    for (size_t i = 0; i < track.Frames(); ++i)
+        band[i] = 0.5 * (track.samples[2 * i] + track.samples[2 * i + 1]);
+    const double w = std::tan(3.14159265358979 * cutoff / Rate);
+    const double norm = 1.0 / (1.0 + std::sqrt(2.0) * w + w * w);
+    const double b0 = w * w * norm, b1 = 2.0 * b0, b2 = b0;
+    const double a1 = 2.0 * (w * w - 1.0) * norm, a2 = (1.0 - std::sqrt(2.0) * w + w * w) * norm;
+    for (int pass = 0; pass < poles / 2; ++pass) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& x : band) {
+            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            x = y;
+        }
+    }
+    const double fall = std::exp(-1.0 / (0.02 * Rate));
+    double peak = 0.0;
+    std::vector<float> envelope(band.size());
+    for (size_t i = 0; i < band.size(); ++i) {
+        peak = std::max(std::fabs(band[i]), peak * fall);
+        envelope[i] = static_cast<float>(peak);
+    }
+    return envelope;
+}
+
+float MaxIn(const std::vector<float>& envelope, double begin, double end)
+{
+    return *std::max_element(envelope.begin() + static_cast<long>(begin * Rate), envelope.begin() + static_cast<long>(end * Rate));
+}
+
+constexpr size_t ClimbSpan = Rate / 500;  // 2 ms: a kick's attack, far quicker than any swell
+
+float Climb(const std::vector<float>& envelope, size_t i)
+{
+    return i >= ClimbSpan ? envelope[i] - envelope[i - ClimbSpan] : 0.0f;
+}
+
+struct Onset {
+    double seconds;
+    float strength;  // the climb of the envelope over the attack
+};
+
+// The steepest climb of the envelope within 50 ms of `seconds`, dated to the middle of its span.
+Onset OnsetNear(const std::vector<float>& envelope, double seconds)
+{
+    const size_t centre = static_cast<size_t>(std::llround(seconds * Rate));
+    Onset best{seconds, -1.0f};
+    for (size_t i = centre - std::min(centre, size_t(Rate / 20)); i < std::min(envelope.size(), centre + Rate / 20); ++i)
+        if (Climb(envelope, i) > best.strength)
+            best = {(static_cast<double>(i) - ClimbSpan / 2.0) / Rate, Climb(envelope, i)};
+    return best;
+}
+
+bool DrumsPlayAt(int beat)
+{
+    return (beat >= 32 && beat < 160) || (beat >= 176 && beat <= 288);
+}
+
+class Soundtrack : public testing::Test {
+protected:
+    static void SetUpTestSuite() { track = new DecodedTrack(DecodeWithMixer(TrackPath)); }
+    static void TearDownTestSuite()
+    {
+        delete track;
+        track = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(track->error.empty()) << track->error; }
+
+    static DecodedTrack* track;
+};
+DecodedTrack* Soundtrack::track = nullptr;
+
+TEST_F(Soundtrack, IsStereoAt44100HzAndCoversTheShow)
+{
+    OggVorbis_File file;
+    ASSERT_EQ(ov_fopen(TrackPath.c_str(), &file), 0) << TrackPath;
+    const vorbis_info* info = ov_info(&file, -1);
+    EXPECT_EQ(info->rate, Rate);
+    EXPECT_EQ(info->channels, 2);
+    ov_clear(&file);
+
+    const double seconds = static_cast<double>(track->Frames()) / Rate;
+    EXPECT_GE(seconds, 128.0);
+    EXPECT_LE(seconds, 135.0) << "the tail should stay short";
+}
+
+TEST_F(Soundtrack, PeakStaysAtOrBelowMinusOneDbfsSoNothingClips)
+{
+    float peak = 0.0f;
+    for (float s : track->samples)
+        peak = std::max(peak, std::fabs(s));
+    const double peakDb = 20.0 * std::log10(peak);
+    EXPECT_LE(peakDb, -1.0);
+    EXPECT_GT(peakDb, -6.0) << "the track is mastered far too quietly";
+}
+
+TEST_F(Soundtrack, KicksLandOnTheBeatGridAndNotInTheIntro)
+{
+    // Up to 400 Hz the band keeps a kick's click and pitch sweep, so its attack dates the hit.
+    const std::vector<float> attackBand = LowBandEnvelope(*track, 400.0, 2);
+    // Below 100 Hz lives only the body of kicks and the bass, which the intro does not have.
+    const std::vector<float> bodyBand = LowBandEnvelope(*track, 100.0, 4);
+    std::vector<float> bodies;
+    double worstOffset = 0.0;
+    int worstBeat = -1;
+    for (int beat = 32; beat <= 288; ++beat) {
+        if (!DrumsPlayAt(beat))
+            continue;
+        const Onset onset = OnsetNear(attackBand, beat * BeatSeconds);
+        const double offset = std::fabs(onset.seconds - beat * BeatSeconds);
+        if (offset > worstOffset) {
+            worstOffset = offset;
+            worstBeat = beat;
+        }
+        bodies.push_back(MaxIn(bodyBand, beat * BeatSeconds, beat * BeatSeconds + 0.06));
+    }
+    EXPECT_LE(worstOffset, 0.005) << "kick of beat " << worstBeat << " is off the grid";
+    std::printf("worst kick onset offset: %.2f ms (beat %d)\n", worstOffset * 1000.0, worstBeat);
+
+    std::sort(bodies.begin(), bodies.end());
+    const float typicalKick = bodies[bodies.size() / 2];
+    // Every drum beat has a real kick, not just some low rumble that happens to peak there.
+    EXPECT_GT(bodies.front(), 0.5f * typicalKick);
+    EXPECT_LT(MaxIn(bodyBand, 0.0, 32 * BeatSeconds - 0.05), 0.1f * typicalKick) << "the intro has a kick";
+}
+
+std::vector<char> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int RunGenerator(const std::filesystem::path& dataDir)
+{
+    const std::string command = std::string("\"") + GEN_SOUNDTRACK + "\" \"" + dataDir.string() + "\" 2>/dev/null";
+    return std::system(command.c_str());
+}
+
+TEST(SoundtrackGenerator, RendersTheSameBytesEveryTime)
+{
+    const TempFolder folder;
+    const std::filesystem::path dir = folder / "Data";
+    ASSERT_EQ(RunGenerator(dir), 0);
+    const std::vector<char> again = ReadBytes(dir / "DP by Dorv.ogg");
+    const std::vector<char> built = ReadBytes(TrackPath);
+    EXPECT_FALSE(built.empty());
+    EXPECT_TRUE(again == built) << "sizes " << again.size() << " and " << built.size();
+    // Nothing but the track is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(SoundtrackGenerator, ReportsFailureWhenTheDataFolderCannotBeMade)
+{
+    const TempFolder folder;
+    const std::filesystem::path blocker = folder / "blocker";
+    std::ofstream(blocker) << "a file where the data folder should go";
+    EXPECT_NE(RunGenerator(blocker / "Data"), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
+}
+
+}  // namespace
