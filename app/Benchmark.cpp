@@ -89,7 +89,7 @@ bool StartsSection(uint32_t key)
 
 Section& CurrentSection(double seconds)
 {
-    const uint32_t key = timelineState / 500;
+    const uint32_t key = timeline.timelineState / CueSectionStep;
     if (StartsSection(key)) {
         Section section;
         section.key = key;

@@ -18,13 +18,13 @@ constexpr uint32_t MinHeight = 600;
 constexpr const char16_t* NoModeNote = u"No display mode of 800 x 600 or more.";
 constexpr const char16_t* ChooseModeNote = u"Choose a resolution and a refresh rate.";
 
-bool SameResolution(const DisplayMode& a, const DisplayMode& b)
+bool SameResolution(const OfferedMode& a, const OfferedMode& b)
 {
     return a.width == b.width && a.height == b.height;
 }
 
 // The list entry an item stands for, or null when nothing is selected or its data is stale.
-const DisplayMode* SelectedEntry(const DisplayModeList& list, const ComboBox& box)
+const OfferedMode* SelectedEntry(const DisplayModeList& list, const ComboBox& box)
 {
     if (box.selection < 0 || size_t(box.selection) >= box.items.size())
         return nullptr;
@@ -48,9 +48,9 @@ void FillModeList(DisplayModeList& list, const std::vector<platform::DisplayMode
 void FillResolutionList(const DisplayModeList& list, ComboBox& resolutionBox)
 {
     resolutionBox = ComboBox{};
-    const std::vector<DisplayMode>& modes = list.modes;
+    const std::vector<OfferedMode>& modes = list.modes;
     for (size_t i = 0; i < modes.size(); ++i) {
-        const DisplayMode& mode = modes[i];
+        const OfferedMode& mode = modes[i];
         if (i > 0 && SameResolution(mode, modes[i - 1]))
             continue;
         if (mode.width < MinWidth || mode.height < MinHeight)
@@ -64,14 +64,14 @@ void FillResolutionList(const DisplayModeList& list, ComboBox& resolutionBox)
 
 void FillRefreshList(const DisplayModeList& list, const ComboBox& resolutionBox, ComboBox& refreshBox)
 {
-    const DisplayMode* kept = SelectedEntry(list, refreshBox);
+    const OfferedMode* kept = SelectedEntry(list, refreshBox);
     const uint32_t rateToKeep = kept ? kept->refreshRate : list.desktopMode.refreshRate;
     refreshBox = ComboBox{};
-    const DisplayMode* resolution = SelectedEntry(list, resolutionBox);
+    const OfferedMode* resolution = SelectedEntry(list, resolutionBox);
     if (!resolution)
         return;
     for (size_t j = 0; j < list.modes.size(); ++j) {
-        const DisplayMode& mode = list.modes[j];
+        const OfferedMode& mode = list.modes[j];
         if (!SameResolution(mode, *resolution))
             continue;
         if (mode.refreshRate == rateToKeep)
@@ -82,10 +82,10 @@ void FillRefreshList(const DisplayModeList& list, const ComboBox& resolutionBox,
         refreshBox.selection = int(refreshBox.items.size()) - 1;
 }
 
-std::optional<DisplayMode> SelectedMode(const DisplayModeList& list, const ComboBox& refreshBox)
+std::optional<OfferedMode> SelectedMode(const DisplayModeList& list, const ComboBox& refreshBox)
 {
-    const DisplayMode* mode = SelectedEntry(list, refreshBox);
-    return mode ? std::optional<DisplayMode>(*mode) : std::nullopt;
+    const OfferedMode* mode = SelectedEntry(list, refreshBox);
+    return mode ? std::optional<OfferedMode>(*mode) : std::nullopt;
 }
 
 DialogEnd ConfigDialogProc(const DisplayModeList& list, ConfigDialogControls& controls, DialogCommand command,
@@ -101,7 +101,7 @@ DialogEnd ConfigDialogProc(const DisplayModeList& list, ConfigDialogControls& co
             LogConfigNotes({NoModeNote}, settings);
         return DialogEnd::None;
     case DialogCommand::Ok: {
-        const std::optional<DisplayMode> mode = SelectedMode(list, controls.refresh);
+        const std::optional<OfferedMode> mode = SelectedMode(list, controls.refresh);
         if (!mode) {
             // OK stays without effect; a terminal with the log on hears why.
             LogConfigNotes({controls.resolution.items.empty() ? NoModeNote : ChooseModeNote}, settings);
@@ -127,7 +127,7 @@ void ApplyDialogChoice(const DialogChoice& choice, Settings& s)
     p.FullScreen_RefreshRateInHz = choice.refreshRate;
     p.Windowed = choice.fullScreen ? 0 : 1;
     p.PresentationInterval = choice.vSync ? PresentIntervalOne : PresentIntervalImmediate;
-    s.displayMask = 7;
+    s.displayMask = DisplaySettled;
 }
 
 bool RunConfigDialog(bool asked)

@@ -10,15 +10,16 @@
 
 struct Settings;
 
-struct DisplayMode {
+// A display mode as the dialog offers it: a resolution and a refresh rate.
+struct OfferedMode {
     uint32_t width = 0, height = 0, refreshRate = 0;
-    auto operator<=>(const DisplayMode&) const = default;
+    auto operator<=>(const OfferedMode&) const = default;
 };
 
 // The default display's modes, sorted by width, height, refresh rate, without duplicates.
 struct DisplayModeList {
-    std::vector<DisplayMode> modes;
-    DisplayMode desktopMode;
+    std::vector<OfferedMode> modes;
+    OfferedMode desktopMode;
 };
 
 struct DialogChoice {
@@ -35,7 +36,7 @@ void FillResolutionList(const DisplayModeList& list, platform::ComboBox& resolut
 // offered, else selects the highest.
 void FillRefreshList(const DisplayModeList& list, const platform::ComboBox& resolutionBox,
                      platform::ComboBox& refreshBox);
-std::optional<DisplayMode> SelectedMode(const DisplayModeList& list, const platform::ComboBox& refreshBox);
+std::optional<OfferedMode> SelectedMode(const DisplayModeList& list, const platform::ComboBox& refreshBox);
 
 // The dialog's reaction to one command; OK with a mode selected sets `choice` and ends it.
 // When no mode is on offer (on opening) or OK finds none selected, a note says so on stderr

@@ -49,15 +49,15 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
     switch (id) {
     case ResX:
         if (!ToUint(value, p.BackBufferWidth)) return false;
-        s.displayMask |= 1;
+        s.displayMask |= DisplayWidthGiven;
         return true;
     case ResY:
         if (!ToUint(value, p.BackBufferHeight)) return false;
-        s.displayMask |= 2;
+        s.displayMask |= DisplayHeightGiven;
         return true;
     case RefreshRate:
         if (!ToUint(value, p.FullScreen_RefreshRateInHz)) return false;
-        s.displayMask |= 4;
+        s.displayMask |= DisplayRefreshRateGiven;
         return true;
     case FullScreen:
         if (!common::StrToBool(value, flag)) return false;
@@ -206,15 +206,15 @@ bool Configure(const std::vector<std::u16string>& arguments)
 {
     if (!ParseCommandLine(settings, arguments))
         return false;
-    if (settings.displayMask != 7 && IsFile("Config.dat") && !LoadProgramConfig(u"Config.dat", settings))
+    if (settings.displayMask != DisplaySettled && IsFile("Config.dat") && !LoadProgramConfig(u"Config.dat", settings))
         return false;
-    if (settings.displayMask != 7) {
+    if (settings.displayMask != DisplaySettled) {
         if (captureOptions.active || benchmarkOptions.active) {
             // Capture and the benchmark never ask: what the command line left open takes their
             // default size.
             PresentParameters& p = settings.presentParameters;
-            if (!(settings.displayMask & 1)) p.BackBufferWidth = captureOptions.active ? 1920 : 1280;
-            if (!(settings.displayMask & 2)) p.BackBufferHeight = captureOptions.active ? 1080 : 720;
+            if (!(settings.displayMask & DisplayWidthGiven)) p.BackBufferWidth = captureOptions.active ? 1920 : 1280;
+            if (!(settings.displayMask & DisplayHeightGiven)) p.BackBufferHeight = captureOptions.active ? 1080 : 720;
         } else if (!RunConfigDialog(false)) {
             return false;
         }

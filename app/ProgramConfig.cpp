@@ -170,7 +170,7 @@ void ReadProgramConfig(const common::TokDoc& root, Settings& settings)
         if (const common::TokDoc* volume = music->FindChild(u"Volume"))
             ReadKey(*music, u"Volume", [&] { common::ValueToFloat(*volume, settings.musicVolume, true); });
     }
-    settings.displayMask = 7;
+    settings.displayMask = DisplaySettled;
 }
 
 bool LoadProgramConfig(const std::u16string& path, Settings& settings)

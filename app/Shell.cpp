@@ -63,9 +63,8 @@ void ResetRunState()
     demoClock = DemoClock{};
     captureOptions = CaptureOptions{};
     benchmarkOptions = BenchmarkOptions{};
-    timelineState = 0;
-    creditRow = 0;
-    overlayStrength = 0.0f;
+    timeline = TimelineState{};
+    overlay = OverlayState{};
     framesCounted = 0;
     lastFps = 0;
     lastFrameSeconds = 0.0f;

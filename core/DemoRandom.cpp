@@ -39,9 +39,9 @@ uint32_t NextBelow(uint32_t n)
     return NextDraw() % n;
 }
 
-uint32_t NextInRange(uint32_t hi, uint32_t lo)
+uint32_t NextInRange(uint32_t end, uint32_t first)
 {
-    return lo + NextDraw() % (hi - lo);
+    return first + NextDraw() % (end - first);
 }
 
 }  // namespace DemoRandom

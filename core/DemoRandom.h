@@ -13,6 +13,7 @@ uint32_t NextDraw();                           // one draw: four steps, top byte
 uint32_t NextBool();                           // 0 or 1
 float NextFloat();                             // [0, 1), 23 bits
 uint32_t NextBelow(uint32_t n);                // [0, n)
-uint32_t NextInRange(uint32_t hi, uint32_t lo); // [lo, hi): the upper bound comes first
+// [first, end); the exclusive end is the first argument.
+uint32_t NextInRange(uint32_t end, uint32_t first);
 
 }  // namespace DemoRandom

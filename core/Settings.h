@@ -25,6 +25,12 @@ constexpr uint32_t PresentIntervalDefault = 0;
 constexpr uint32_t PresentIntervalOne = 1;
 constexpr uint32_t PresentIntervalImmediate = 0x80000000u;
 
+// Settings::displayMask bits: which parts of the display mode have been given so far.
+constexpr uint32_t DisplayWidthGiven = 1;
+constexpr uint32_t DisplayHeightGiven = 2;
+constexpr uint32_t DisplayRefreshRateGiven = 4;
+constexpr uint32_t DisplaySettled = DisplayWidthGiven | DisplayHeightGiven | DisplayRefreshRateGiven;
+
 struct Settings {
     PresentParameters presentParameters;
     bool logConsole = false;

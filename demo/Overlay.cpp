@@ -8,19 +8,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
-float overlayStrength = 0.0f;
-uint32_t creditRow = 0;
+OverlayState overlay;
 
-const CreditLine credits[4] = {
+namespace {
+
+struct CreditLine {
+    float start, end;  // demo seconds
+    float x, y;        // fractions of the screen
+    float dx, dy;      // change of x and y over the row's span
+    const char16_t* text;
+};
+
+const CreditLine credits[] = {
     {0.0f, 3.5294f, 0.1f, 0.8f, 0.1f, 0.0f, u"Tib"},
     {3.5294f, 7.0588f, 0.8f, 0.8f, -0.1f, 0.0f, u"dorv"},
     {7.0588f, 10.5882f, 0.5f, 0.8f, 0.02f, 0.0f, u"present"},
     {10.5882f, 14.1176f, 0.6f, 0.6f, -0.15f, 0.0f, u"ZORVEX"},
 };
-
-namespace {
+static_assert(std::size(credits) == CreditsOver);
 
 std::unique_ptr<gfx::Texture> overlayTexture;
 std::unique_ptr<gfx::Effect> overlayEffect;
@@ -41,7 +49,7 @@ void ReleaseOverlay()
 
 void DrawOverlay()
 {
-    if (overlayStrength < 0.000001f || !overlayEffect)
+    if (overlay.overlayStrength < 0.000001f || !overlayEffect)
         return;
     device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 1);
     device->SetRenderState(gfx::RenderState::BlendOp, gfx::BlendOpAdd);
@@ -49,16 +57,17 @@ void DrawOverlay()
     device->SetRenderState(gfx::RenderState::DestBlend, gfx::BlendInvSrcAlpha);
     overlayEffect->SetTexture("g_Texture", overlayTexture.get());
     overlayEffect->SetVector("g_ColorScale", {0.0f, 0.0f, 0.0f, -1.0f});
-    overlayEffect->SetVector("g_ColorBias", {0.0f, 0.0f, 0.0f, overlayStrength});
+    overlayEffect->SetVector("g_ColorBias", {0.0f, 0.0f, 0.0f, overlay.overlayStrength});
     DrawScreenPass(*overlayEffect, "Basic", settings.screenWidth, settings.screenHeight);
 }
 
 CreditPlacement PlaceCredits(float t)
 {
-    while (creditRow < 4 && t >= credits[creditRow].end)
+    uint32_t& creditRow = overlay.creditRow;
+    while (creditRow < CreditsOver && t >= credits[creditRow].end)
         ++creditRow;
     CreditPlacement placement;
-    if (creditRow == 4)
+    if (creditRow == CreditsOver)
         return placement;
     const CreditLine& row = credits[creditRow];
     const float e = (t - row.start) / (row.end - row.start);
@@ -88,13 +97,14 @@ void DrawCredits()
 
 void ApplyOverlayKeys(bool zHeld, bool xHeld, float dt)
 {
+    float& strength = overlay.overlayStrength;
     if (zHeld) {
-        const float v = overlayStrength - 3.0f * dt;
-        overlayStrength = v > 0.0f ? v : 0.0f;
+        const float v = strength - 3.0f * dt;
+        strength = v > 0.0f ? v : 0.0f;
     }
     if (xHeld) {
-        const float v = 3.0f * dt + overlayStrength;
-        overlayStrength = v < 2.0f ? v : 2.0f;
+        const float v = 3.0f * dt + strength;
+        strength = v < 2.0f ? v : 2.0f;
     }
 }
 

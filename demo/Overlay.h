@@ -1,18 +1,15 @@
 #pragma once
 #include <cstdint>
-#include <string>
 
-extern float overlayStrength;  // 0 nothing, 1 vignette, 2 black
-extern uint32_t creditRow;     // current credits row; 4 = over
-
-struct CreditLine {
-    float start, end;  // demo seconds
-    float x, y;        // fractions of the screen
-    float dx, dy;      // change of x and y over the row's span
-    const char16_t* text;
+// What the overlay and the credits keep between frames.
+struct OverlayState {
+    float overlayStrength = 0.0f;  // 0 nothing, 1 vignette, 2 black
+    uint32_t creditRow = 0;        // current credits row; only grows
 };
 
-extern const CreditLine credits[4];
+extern OverlayState overlay;
+
+constexpr uint32_t CreditsOver = 4;  // creditRow once the last of the four rows has ended
 
 // Where and how the current credits row is drawn at demo time t.
 struct CreditPlacement {

@@ -8,11 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-Float2 zoom1{1.0f, 1.0f};
-Float2 zoom2{1.0f, 1.0f};
-int32_t glowMode = 1;
-int32_t noiseMode = 0;
-bool blurModeFinal = false;
+CompositionParameters composition;
 
 namespace {
 
@@ -107,12 +103,14 @@ PostProcessInputs ComputePostProcessInputs()
     const float pulse = static_cast<float>(std::exp((beat - std::floor(beat)) * -3.0));
     PostProcessInputs in;
     const float tile = static_cast<float>(double(settings.screenHeight) * 0.6667);
-    const float colour = noiseMode == 1 ? 0.1f : noiseMode == 2 ? pulse : 0.0f;
+    const NoiseMode noise = composition.noiseMode;
+    const float colour = noise == NoiseMode::Constant ? 0.1f : noise == NoiseMode::BeatPulse ? pulse : 0.0f;
     in.noise = {tile, tile, colour, colour, colour, colour};
-    in.glowA = glowMode == 1 || glowMode == 2 ? 1.5f : 0.0f;
-    in.glowB = glowMode == 2 ? 2.0f * pulse : 0.0f;
-    in.m1 = TexTransform(zoom1);
-    in.m2 = TexTransform(zoom2);
+    const GlowMode glow = composition.glowMode;
+    in.glowA = glow == GlowMode::Steady || glow == GlowMode::BeatAccent ? 1.5f : 0.0f;
+    in.glowB = glow == GlowMode::BeatAccent ? 2.0f * pulse : 0.0f;
+    in.m1 = TexTransform(composition.zoom1);
+    in.m2 = TexTransform(composition.zoom2);
     return in;
 }
 
@@ -164,7 +162,7 @@ void RunPostProcess()
     }
     const float r1 = DemoRandom::NextFloat();
     const float r2 = DemoRandom::NextFloat();
-    RunChain(*postEffect, in, blurModeFinal, r1, r2);
+    RunChain(*postEffect, in, composition.blurModeFinal, r1, r2);
 }
 
 bool LoadPostProcessFloor()

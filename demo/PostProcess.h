@@ -7,12 +7,31 @@ struct Float2 {
     float x, y;
 };
 
-// Composition parameters: set by the timeline, reset on every scene change.
-extern Float2 zoom1;
-extern Float2 zoom2;
-extern int32_t glowMode;
-extern int32_t noiseMode;
-extern bool blurModeFinal;
+// The bright pass's parameters; any other value gives no glow.
+enum class GlowMode : int32_t {
+    None = 0,
+    Steady = 1,      // a steady glow
+    BeatAccent = 2,  // the same with an accent on every beat
+};
+
+// The colour of the noise grain; any other value gives none.
+enum class NoiseMode : int32_t {
+    None = 0,
+    Constant = 1,   // a faint constant grain
+    BeatPulse = 2,  // grain following the beat pulse
+};
+
+// Composition parameters: set by the timeline, reset on every scene change by assigning a fresh
+// record.
+struct CompositionParameters {
+    Float2 zoom1{1.0f, 1.0f};  // scale of the final pass's first texture transform
+    Float2 zoom2{1.0f, 1.0f};  // and of its second
+    GlowMode glowMode = GlowMode::Steady;
+    NoiseMode noiseMode = NoiseMode::None;
+    bool blurModeFinal = false;  // final pass with the "BlurModeFinal" technique
+};
+
+extern CompositionParameters composition;
 
 struct NoiseParams {
     float tileWidth, tileHeight;  // pixels
@@ -29,12 +48,12 @@ struct PostProcessInputs {
 void LoadPostProcess();
 void ReleasePostProcess();
 void RunPostProcess();
-gfx::Surface* SceneSurface();
+gfx::Surface* SceneSurface();  // the full-size target the scene is composed into; null if absent
 
 // The chain's floor, for the benchmark: the same targets and passes drawn with pass-through
 // shaders after only a clear of the scene target. Load is false when that effect is missing.
 bool LoadPostProcessFloor();
-void RunPostProcessFloor();  // the full-size target the scene is composed into; null if absent
+void RunPostProcessFloor();
 
 gfx::Matrix TexTransform(Float2 zoom);
 PostProcessInputs ComputePostProcessInputs();

@@ -7,26 +7,50 @@
 #include "demo/PostProcess.h"
 #include "demo/ScreenPass.h"
 #include "platform/Graphics.h"
-#include "scenes/circle/Circle.h"
 #include "scenes/fluid/Fluid.h"
-#include "scenes/frame/Frame.h"
-#include "scenes/landscape/Landscape.h"
-#include "scenes/totem/Totem.h"
+
+#include <iterator>
+
+namespace {
+
+struct Resources {
+    void (*load)();
+    void (*release)();
+};
+
+Resources ResourcesOf(SceneKind kind)
+{
+    const SceneEntry& scene = SceneEntryFor(kind);
+    return {scene.load, scene.release};
+}
+
+// Loaded in this order and released in the reverse one; the chain and the overlay sit between
+// the scenes.
+const Resources resources[] = {
+    {LoadOverlay, ReleaseOverlay},
+    ResourcesOf(SceneKind::Circle),
+    ResourcesOf(SceneKind::Totem),
+    ResourcesOf(SceneKind::Landscape),
+    {LoadPostProcess, ReleasePostProcess},
+    ResourcesOf(SceneKind::FluidTunnel),
+    ResourcesOf(SceneKind::Frame),
+};
+
+void ClearToBlack()
+{
+    device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
+}
+
+}  // namespace
 
 void LoadAll()
 {
     const bool musicStarted = StartMusicPaused();
     InitBeatClock();
-    LoadOverlay();
-    Circle::Load();
-    Totem::Load();
-    Landscape::Load();
-    LoadPostProcess();
-    Fluid::Load();
-    Frame::Load();
-    StopCurrentScene();
-    sceneKind = SceneKind::None;
-    Fluid::Start();
+    for (const Resources& r : resources)
+        r.load();
+    // Until the first cue the fluid shows alone.
+    ChangeScene(SceneKind::None);
     if (musicStarted)
         UnpauseMusic();
 }
@@ -34,48 +58,40 @@ void LoadAll()
 void ReleaseAll()
 {
     StopCurrentScene();
-    Frame::Release();
-    Fluid::Release();
-    ReleasePostProcess();
-    Landscape::Release();
-    Totem::Release();
-    Circle::Release();
-    ReleaseOverlay();
+    for (auto r = std::rbegin(resources); r != std::rend(resources); ++r)
+        r->release();
     ReleaseMusic();
 }
 
 void StopCurrentScene()
 {
-    blurModeFinal = false;
-    glowMode = 1;
-    noiseMode = 0;
-    overlayStrength = 0.0f;
-    zoom2 = {1.0f, 1.0f};
-    zoom1 = {1.0f, 1.0f};
+    composition = CompositionParameters{};
+    overlay.overlayStrength = 0.0f;  // the credits keep their row
     if (fluidActive) {
         fluidActive = false;
         Fluid::Stop();
     }
-    switch (sceneKind) {
-    case SceneKind::Circle: Circle::Stop(); break;
-    case SceneKind::Frame: Frame::Stop(); break;
-    case SceneKind::Totem: Totem::Stop(); break;
-    case SceneKind::Landscape: Landscape::Stop(); break;
-    case SceneKind::FluidTunnel:
-    case SceneKind::None: break;
-    }
+    const SceneEntry& scene = SceneEntryFor(sceneKind);
+    if (scene.stop)
+        scene.stop();
+}
+
+void ChangeScene(SceneKind next, const SceneStart& start)
+{
+    StopCurrentScene();
+    sceneKind = next;
+    const SceneEntry& scene = SceneEntryFor(next);
+    if (scene.fluid != FluidLayer::Over)
+        Fluid::Start();
+    if (scene.start)
+        scene.start(start);
 }
 
 void UpdateFrame()
 {
-    switch (sceneKind) {
-    case SceneKind::Circle: Circle::Update(); break;
-    case SceneKind::Totem: Totem::Update(); break;
-    case SceneKind::Landscape: Landscape::Update(); break;
-    case SceneKind::Frame:
-    case SceneKind::FluidTunnel:
-    case SceneKind::None: break;
-    }
+    const SceneEntry& scene = SceneEntryFor(sceneKind);
+    if (scene.update)
+        scene.update();
     if (fluidActive) {
         Fluid::Update();
         // Missed beats are made up, one injection each.
@@ -88,51 +104,19 @@ void UpdateFrame()
     UpdateMusic();
 }
 
-namespace {
-
-void ClearToBlack()
-{
-    device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
-}
-
-}  // namespace
-
 void RenderScene()
 {
-    switch (sceneKind) {
-    case SceneKind::Circle:
-        Circle::Render();
-        if (fluidActive)
-            Fluid::RenderLayer();
-        break;
-    case SceneKind::Frame:
-        Frame::Render();
-        if (fluidActive)
-            Fluid::RenderLayer();
-        break;
-    case SceneKind::Totem:
+    const SceneEntry& scene = SceneEntryFor(sceneKind);
+    if (scene.fluid == FluidLayer::Background) {
         if (fluidActive)
             Fluid::RenderLayer();
         else
             ClearToBlack();
-        Totem::Render();
-        break;
-    case SceneKind::Landscape:
-        Landscape::Render();
-        if (fluidActive)
-            Fluid::RenderLayer();
-        break;
-    case SceneKind::FluidTunnel:
-        Fluid::RenderTunnel(0.9f, 0.4f, 4.0f, 0.7853982f, BeatSeconds,
-                            static_cast<float>(static_cast<double>(BeatSeconds) * 0.4456));
-        break;
-    case SceneKind::None:
-        if (fluidActive)
-            Fluid::RenderLayer();
-        else
-            ClearToBlack();
-        break;
     }
+    if (scene.render)
+        scene.render();
+    if (scene.fluid == FluidLayer::Over && fluidActive)
+        Fluid::RenderLayer();
     DrawOverlay();
     DrawCredits();
 }

@@ -4,59 +4,24 @@
 #include "demo/Overlay.h"
 #include "demo/PostProcess.h"
 #include "demo/Switchboard.h"
-#include "scenes/circle/Circle.h"
-#include "scenes/fluid/Fluid.h"
-#include "scenes/frame/Frame.h"
-#include "scenes/landscape/Landscape.h"
-#include "scenes/totem/Totem.h"
 
 #include <algorithm>
-#include <iterator>
 
-uint32_t timelineState = 0;
+TimelineState timeline;
 
 namespace {
 
-void StartFluidTunnel()
-{
-    StopCurrentScene();
-    sceneKind = SceneKind::FluidTunnel;
-    Fluid::Start();
-}
-
-void StartCircle()
-{
-    StopCurrentScene();
-    sceneKind = SceneKind::Circle;
-    Circle::Start();
-}
+// The cues the timeline's own rules look at.
+constexpr uint32_t FirstCue = 1000;                // the show leaves the credits for the first tunnel
+constexpr uint32_t SecondTunnelCue = 9000;
+constexpr uint32_t AfterSecondTunnelCue = 10000;
+constexpr uint32_t LastCue = 14000;                // the final Totem, fading to the end
 
 void RestartCircle()
 {
-    Circle::Stop();
-    Circle::Start();
-}
-
-void StartFrame(int variant)
-{
-    StopCurrentScene();
-    Frame::Start(variant);
-    sceneKind = SceneKind::Frame;
-}
-
-void StartLandscape(int variant)
-{
-    StopCurrentScene();
-    Landscape::Start(variant);
-    sceneKind = SceneKind::Landscape;
-}
-
-void StartTotem(float speed, bool banners)
-{
-    StopCurrentScene();
-    Fluid::Start();
-    Totem::Start(speed, banners);
-    sceneKind = SceneKind::Totem;
+    const SceneEntry& circle = SceneEntryFor(SceneKind::Circle);
+    circle.stop();
+    circle.start({});
 }
 
 struct Cue {
@@ -66,37 +31,37 @@ struct Cue {
 };
 
 const Cue cues[] = {
-    {32, 1000, [] { StartFluidTunnel(); }},
-    {48, 2000, [] { noiseMode = 2; }},
-    {64, 3000, [] { StartCircle(); }},
+    {32, FirstCue, [] { ChangeScene(SceneKind::FluidTunnel); }},
+    {48, 2000, [] { composition.noiseMode = NoiseMode::BeatPulse; }},
+    {64, 3000, [] { ChangeScene(SceneKind::Circle); }},
     {68, 3010, [] { RestartCircle(); }},
     {72, 3020, [] { RestartCircle(); }},
     {76, 3030, [] { RestartCircle(); }},
-    {80, 4000, [] { StartFrame(0); }},
-    {88, 4500, [] { StartFrame(1); }},
-    {96, 5000, [] { StartLandscape(0); }},
-    {104, 5500, [] { StartLandscape(1); }},
-    {112, 6000, [] { StartTotem(3.0f, false); }},
-    {128, 7000, [] { StartCircle(); }},
+    {80, 4000, [] { ChangeScene(SceneKind::Frame, {.variant = 0}); }},
+    {88, 4500, [] { ChangeScene(SceneKind::Frame, {.variant = 1}); }},
+    {96, 5000, [] { ChangeScene(SceneKind::Landscape, {.variant = 0}); }},
+    {104, 5500, [] { ChangeScene(SceneKind::Landscape, {.variant = 1}); }},
+    {112, 6000, [] { ChangeScene(SceneKind::Totem, {.speed = 3.0f, .banners = false}); }},
+    {128, 7000, [] { ChangeScene(SceneKind::Circle); }},
     {132, 7010, [] { RestartCircle(); }},
     {136, 7020, [] { RestartCircle(); }},
     {140, 7030, [] { RestartCircle(); }},
-    {144, 8000, [] { StartFrame(2); }},
-    {152, 8500, [] { StartFrame(3); }},
-    {160, 9000, [] { StartFluidTunnel(); }},
-    {176, 10000, [] { StartCircle(); noiseMode = 1; }},
+    {144, 8000, [] { ChangeScene(SceneKind::Frame, {.variant = 2}); }},
+    {152, 8500, [] { ChangeScene(SceneKind::Frame, {.variant = 3}); }},
+    {160, SecondTunnelCue, [] { ChangeScene(SceneKind::FluidTunnel); }},
+    {176, AfterSecondTunnelCue, [] { ChangeScene(SceneKind::Circle); composition.noiseMode = NoiseMode::Constant; }},
     {180, 10010, [] { RestartCircle(); }},
     {184, 10020, [] { RestartCircle(); }},
     {188, 10030, [] { RestartCircle(); }},
-    {192, 11000, [] { StartFrame(4); glowMode = 2; }},
-    {200, 11500, [] { StartFrame(5); glowMode = 2; }},
-    {208, 12000, [] { StartLandscape(2); }},
-    {216, 12500, [] { StartLandscape(3); blurModeFinal = true; }},
-    {224, 13000, [] { StartCircle(); overlayStrength = 1.0f; }},
-    {228, 13010, [] { RestartCircle(); overlayStrength = 1.0f; }},
-    {232, 13020, [] { RestartCircle(); overlayStrength = 1.0f; }},
-    {236, 13030, [] { RestartCircle(); overlayStrength = 1.0f; }},
-    {240, 14000, [] { StartTotem(2.8f, true); }},
+    {192, 11000, [] { ChangeScene(SceneKind::Frame, {.variant = 4}); composition.glowMode = GlowMode::BeatAccent; }},
+    {200, 11500, [] { ChangeScene(SceneKind::Frame, {.variant = 5}); composition.glowMode = GlowMode::BeatAccent; }},
+    {208, 12000, [] { ChangeScene(SceneKind::Landscape, {.variant = 2}); }},
+    {216, 12500, [] { ChangeScene(SceneKind::Landscape, {.variant = 3}); composition.blurModeFinal = true; }},
+    {224, 13000, [] { ChangeScene(SceneKind::Circle); overlay.overlayStrength = 1.0f; }},
+    {228, 13010, [] { RestartCircle(); overlay.overlayStrength = 1.0f; }},
+    {232, 13020, [] { RestartCircle(); overlay.overlayStrength = 1.0f; }},
+    {236, 13030, [] { RestartCircle(); overlay.overlayStrength = 1.0f; }},
+    {240, LastCue, [] { ChangeScene(SceneKind::Totem, {.speed = 2.8f, .banners = true}); }},
 };
 
 void UpdatePhraseZoom()
@@ -104,12 +69,12 @@ void UpdatePhraseZoom()
     const float r = static_cast<float>(static_cast<double>(demoClock.phraseLength - demoClock.now % demoClock.phraseLength) /
                                        static_cast<double>(demoClock.frequency));
     float z = 1.0f;
-    if (r < 0.3f && timelineState >= 1000 && timelineState <= 13999) {
+    if (r < 0.3f && timeline.timelineState >= FirstCue && timeline.timelineState < LastCue) {
         const float d = 1.0f - 2.0f * r;
         z = 1.0f - 0.6667f * d * d;
     }
-    zoom1 = {z, z};
-    zoom2 = {z, z};
+    composition.zoom1 = {z, z};
+    composition.zoom2 = {z, z};
 }
 
 }  // namespace
@@ -119,25 +84,25 @@ bool UpdateTimeline()
     UpdatePhraseZoom();
 
     for (const Cue& cue : cues)
-        if (timelineState < cue.number && demoClock.now >= cue.beat * demoClock.ticksPerBeat) {
+        if (timeline.timelineState < cue.number && demoClock.now >= cue.beat * demoClock.ticksPerBeat) {
             cue.run();
-            timelineState = cue.number;
+            timeline.timelineState = cue.number;
         }
 
     // The second tunnel shows a double image instead of the phrase zoom.
-    if (timelineState >= 9000 && timelineState < 10000) {
-        zoom1 = {1.0f, 1.0f};
-        zoom2 = {0.6667f, 0.6667f};
+    if (timeline.timelineState >= SecondTunnelCue && timeline.timelineState < AfterSecondTunnelCue) {
+        composition.zoom1 = {1.0f, 1.0f};
+        composition.zoom2 = {0.6667f, 0.6667f};
     }
 
     if (demoClock.now >= demoClock.demoLength) {
         StopCurrentScene();
         return true;
     }
-    if (timelineState == 14000) {
+    if (timeline.timelineState == LastCue) {
         const float s = static_cast<float>(static_cast<double>(demoClock.demoLength - demoClock.now) /
                                            static_cast<double>(demoClock.frequency));
-        overlayStrength = std::max(0.0f, 2.0f - 2.0f * s);
+        overlay.overlayStrength = std::max(0.0f, 2.0f - 2.0f * s);
     }
     return false;
 }

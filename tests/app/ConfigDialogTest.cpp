@@ -70,12 +70,12 @@ TEST(ConfigDialogTest, ModeListIsSortedByWidthHeightRateWithoutDuplicates)
     DisplayModeList list;
     list.modes = {{1, 1, 1}};  // whatever was there before goes
     FillModeList(list, desktopModes, {1920, 1080, 60});
-    const std::vector<DisplayMode> expected = {
+    const std::vector<OfferedMode> expected = {
         {640, 480, 60},    {800, 600, 56},     {1280, 720, 50},   {1280, 720, 60},  {1280, 1024, 75},
         {1920, 1080, 60},  {1920, 1080, 120},  {1920, 1080, 144}, {1920, 1200, 60},
     };
     EXPECT_EQ(list.modes, expected);
-    EXPECT_EQ(list.desktopMode, (DisplayMode{1920, 1080, 60}));
+    EXPECT_EQ(list.desktopMode, (OfferedMode{1920, 1080, 60}));
 }
 
 TEST(ConfigDialogTest, OpeningOffersResolutionsAndPreselectsTheDesktopMode)
@@ -126,10 +126,10 @@ TEST(ConfigDialogTest, ItemsCarryTheIndexOfTheirMode)
     // A resolution stands for its lowest rate; a rate for its own mode.
     const ComboBox& resolution = dialog.controls.resolution;
     EXPECT_EQ(dialog.list.modes.at(resolution.items.at(size_t(resolution.selection)).itemData),
-              (DisplayMode{1920, 1080, 60}));
+              (OfferedMode{1920, 1080, 60}));
     for (const platform::ComboItem& item : dialog.controls.refresh.items)
         EXPECT_EQ(item.text, Utf16(std::to_string(dialog.list.modes.at(item.itemData).refreshRate) + " Hz"));
-    EXPECT_EQ(SelectedMode(dialog.list, dialog.controls.refresh), (DisplayMode{1920, 1080, 120}));
+    EXPECT_EQ(SelectedMode(dialog.list, dialog.controls.refresh), (OfferedMode{1920, 1080, 120}));
 }
 
 TEST(ConfigDialogTest, ChangingResolutionKeepsTheRateWhenOfferedElseTakesTheHighest)

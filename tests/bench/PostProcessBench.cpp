@@ -16,11 +16,14 @@ enum Look { SteadyGlow, BeatGlowAndGrain, DoubleImage, BlurredPicture };
 
 void SetLook(Look look)
 {
-    glowMode = look == BeatGlowAndGrain ? 2 : 1;
-    noiseMode = look == BeatGlowAndGrain ? 2 : look == DoubleImage ? 1 : 0;
-    zoom1 = {1.0f, 1.0f};
-    zoom2 = look == DoubleImage ? Float2{0.6667f, 0.6667f} : Float2{1.0f, 1.0f};
-    blurModeFinal = look == BlurredPicture;
+    composition = CompositionParameters{};
+    composition.glowMode = look == BeatGlowAndGrain ? GlowMode::BeatAccent : GlowMode::Steady;
+    composition.noiseMode = look == BeatGlowAndGrain ? NoiseMode::BeatPulse
+                            : look == DoubleImage    ? NoiseMode::Constant
+                                                     : NoiseMode::None;
+    if (look == DoubleImage)
+        composition.zoom2 = {0.6667f, 0.6667f};
+    composition.blurModeFinal = look == BlurredPicture;
 }
 
 // Arguments: width, height, variant, look. Capture mode: a hidden window, the scene target filled,

@@ -63,18 +63,16 @@ Spot BlurredDisc(uint32_t width, uint32_t height)
     }
     disc->UnlockRect(0);
 
-    glowMode = 0;  // no glow: what shows beside the disc is the blur alone
-    noiseMode = 0;
-    zoom1 = zoom2 = {1.0f, 1.0f};
-    blurModeFinal = true;
+    composition = CompositionParameters{};
+    composition.glowMode = GlowMode::None;  // no glow: what shows beside the disc is the blur alone
+    composition.blurModeFinal = true;
     demoClock = DemoClock{};
     demoClock.frequency = 1000000;
     stage.ComposeScene(*disc);
     RunPostProcess();
     Spot spot{width, height, {}};
     platform::ReadBackBuffer(*device, spot.rgb);
-    blurModeFinal = false;
-    glowMode = 1;
+    composition = CompositionParameters{};
     return spot;
 }
 

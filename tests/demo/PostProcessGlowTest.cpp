@@ -53,10 +53,8 @@ protected:
     // One frame: the square into the scene target, then the chain onto the back buffer.
     static std::vector<uint8_t> Frame(int32_t glow)
     {
-        glowMode = glow;
-        noiseMode = 0;
-        zoom1 = zoom2 = {1.0f, 1.0f};
-        blurModeFinal = false;
+        composition = CompositionParameters{};
+        composition.glowMode = GlowMode(glow);
         demoClock = DemoClock{};
         demoClock.frequency = 1000000;
         stage->ComposeScene(*square);

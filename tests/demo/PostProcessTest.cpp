@@ -63,8 +63,8 @@ TEST(PostProcess, GlowAndNoiseFollowTheModes)
         {1, 0, 1.5f, 0.0f, 0.0f}, {2, 1, 1.5f, 2.0f, 0.1f}, {0, 2, 0.0f, 0.0f, 1.0f}, {3, 7, 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
-        glowMode = c.glow;
-        noiseMode = c.noise;
+        composition.glowMode = GlowMode(c.glow);
+        composition.noiseMode = NoiseMode(c.noise);
         const PostProcessInputs in = ComputePostProcessInputs();
         EXPECT_EQ(in.glowA, c.glowA) << c.glow;
         EXPECT_FLOAT_EQ(in.glowB, c.glowB) << c.glow;
@@ -77,8 +77,7 @@ TEST(PostProcess, GlowAndNoiseFollowTheModes)
     EXPECT_EQ(in.noise.tileHeight, in.noise.tileWidth);
     EXPECT_NEAR(1920.0 / in.noise.tileWidth, 2.6665, 1e-4);
     EXPECT_NEAR(1080.0 / in.noise.tileHeight, 1.4999, 1e-4);
-    glowMode = 1;
-    noiseMode = 0;
+    composition = CompositionParameters{};
 }
 
 TEST(PostProcess, WithoutTheEffectTheSceneGoesStraightToTheBackBufferAndTwoDrawsAreTaken)

@@ -25,12 +25,8 @@ namespace {
 void Record(const std::string& call) { calls.push_back(call); }
 }
 
-Float2 zoom1{1.0f, 1.0f};
-Float2 zoom2{1.0f, 1.0f};
-int32_t glowMode = 1;
-int32_t noiseMode = 0;
-bool blurModeFinal = false;
-float overlayStrength = 0.0f;
+CompositionParameters composition;
+OverlayState overlay;
 
 bool StartMusicPaused() { Record("StartMusicPaused"); return true; }
 void UnpauseMusic() { Record("UnpauseMusic"); }
@@ -108,14 +104,11 @@ void ResetDemoState()
     demoClock = DemoClock{};
     demoClock.frequency = 10000000;
     InitBeatClock();
-    timelineState = 0;
+    timeline = TimelineState{};
     sceneKind = SceneKind::None;
     fluidActive = false;
-    zoom1 = zoom2 = {1.0f, 1.0f};
-    glowMode = 1;
-    noiseMode = 0;
-    blurModeFinal = false;
-    overlayStrength = 0.0f;
+    composition = CompositionParameters{};
+    overlay = OverlayState{};
     device = std::make_unique<RecordingDevice>(calls);
     sceneSurfaceStub = nullptr;
     circleRenderThrows = false;

@@ -43,29 +43,29 @@ TEST(Switchboard, StopCurrentSceneResetsCompositionAndIsHarmlessTwice)
     ResetDemoState();
     sceneKind = SceneKind::Circle;
     fluidActive = true;
-    glowMode = 2;
-    noiseMode = 1;
-    blurModeFinal = true;
-    overlayStrength = 1.0f;
-    zoom1 = {0.5f, 0.5f};
-    zoom2 = {0.6f, 0.6f};
+    composition.glowMode = GlowMode::BeatAccent;
+    composition.noiseMode = NoiseMode::Constant;
+    composition.blurModeFinal = true;
+    overlay.overlayStrength = 1.0f;
+    composition.zoom1 = {0.5f, 0.5f};
+    composition.zoom2 = {0.6f, 0.6f};
     StopCurrentScene();
     StopCurrentScene();
     EXPECT_THAT(calls, ElementsAre("Fluid::Stop", "Circle::Stop", "Circle::Stop"));
     EXPECT_FALSE(fluidActive);
-    EXPECT_EQ(glowMode, 1);
-    EXPECT_EQ(noiseMode, 0);
-    EXPECT_FALSE(blurModeFinal);
-    EXPECT_EQ(overlayStrength, 0.0f);
-    EXPECT_EQ(zoom1.x, 1.0f);
-    EXPECT_EQ(zoom2.y, 1.0f);
+    EXPECT_EQ(composition.glowMode, GlowMode::Steady);
+    EXPECT_EQ(composition.noiseMode, NoiseMode::None);
+    EXPECT_FALSE(composition.blurModeFinal);
+    EXPECT_EQ(overlay.overlayStrength, 0.0f);
+    EXPECT_EQ(composition.zoom1.x, 1.0f);
+    EXPECT_EQ(composition.zoom2.y, 1.0f);
     EXPECT_EQ(sceneKind, SceneKind::Circle);  // the caller sets the next kind
 }
 
 TEST(Switchboard, UpdateFrameOrderAndMissedBeatsInjectedInOneFrame)
 {
     ResetDemoState();
-    timelineState = 1000;  // no cue due before beat 48
+    timeline.timelineState = 1000;  // no cue due before beat 48
     sceneKind = SceneKind::Landscape;
     fluidActive = true;
     demoClock.nextInject = demoClock.ticksPerBeat;

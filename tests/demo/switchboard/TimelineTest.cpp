@@ -25,10 +25,10 @@ TEST(Timeline, FirstCueFiresOnTheExactTick)
     ResetDemoState();
     demoClock.now = 141176448 - 1;
     UpdateTimeline();
-    EXPECT_EQ(timelineState, 0u);
+    EXPECT_EQ(timeline.timelineState, 0u);
     demoClock.now = 141176448;
     UpdateTimeline();
-    EXPECT_EQ(timelineState, 1000u);
+    EXPECT_EQ(timeline.timelineState, 1000u);
     EXPECT_EQ(sceneKind, SceneKind::FluidTunnel);
 }
 
@@ -38,11 +38,11 @@ TEST(Timeline, AStalledFrameFiresEveryDueCueInOrder)
     fluidActive = true;  // loading left the fluid running
     demoClock.now = Beat(69);
     UpdateTimeline();
-    EXPECT_EQ(timelineState, 3010u);
+    EXPECT_EQ(timeline.timelineState, 3010u);
     EXPECT_THAT(calls, ElementsAre("Fluid::Stop", "Fluid::Start",  // 1000: tunnel
                                    "Fluid::Stop", "Circle::Start",  // 3000 (2000 only sets noise)
                                    "Circle::Stop", "Circle::Start"));  // 3010: restart
-    EXPECT_EQ(noiseMode, 0);  // reset by the stop of cue 3000
+    EXPECT_EQ(composition.noiseMode, NoiseMode::None);  // reset by the stop of cue 3000
 }
 
 TEST(Timeline, WholeShowVisitsEveryCueOnceInOrder)
@@ -52,8 +52,8 @@ TEST(Timeline, WholeShowVisitsEveryCueOnceInOrder)
     bool over = false;
     for (demoClock.now = 0; demoClock.now < demoClock.demoLength; demoClock.now += Seconds(1.0 / 60)) {
         over = over || UpdateTimeline();
-        if (states.empty() || states.back() != timelineState)
-            states.push_back(timelineState);
+        if (states.empty() || states.back() != timeline.timelineState)
+            states.push_back(timeline.timelineState);
     }
     const std::vector<uint32_t> expected = {0,     1000,  2000,  3000,  3010,  3020,  3030,  4000,  4500,  5000,  5500,
                                             6000,  7000,  7010,  7020,  7030,  8000,  8500,  9000,  10000, 10010, 10020,
@@ -92,17 +92,17 @@ TEST(Timeline, CueParametersAndSceneStarts)
         if (c.start) {
             EXPECT_NE(std::find(calls.begin(), calls.end(), c.start), calls.end()) << c.beat;
         }
-        EXPECT_EQ(glowMode, c.glow) << c.beat;
-        EXPECT_EQ(noiseMode, c.noise) << c.beat;
-        EXPECT_EQ(blurModeFinal, c.blur) << c.beat;
-        EXPECT_EQ(overlayStrength, c.overlay) << c.beat;
+        EXPECT_EQ(composition.glowMode, GlowMode(c.glow)) << c.beat;
+        EXPECT_EQ(composition.noiseMode, NoiseMode(c.noise)) << c.beat;
+        EXPECT_EQ(composition.blurModeFinal, c.blur) << c.beat;
+        EXPECT_EQ(overlay.overlayStrength, c.overlay) << c.beat;
     }
 }
 
 TEST(Timeline, PhraseZoomBeforeEveryBoundary)
 {
     ResetDemoState();
-    timelineState = 2000;
+    timeline.timelineState = 2000;
     const int64_t boundary = Beat(64);
     struct Case {
         double secondsLeft;
@@ -110,43 +110,43 @@ TEST(Timeline, PhraseZoomBeforeEveryBoundary)
     };
     const Case cases[] = {{0.31, 1.0f}, {0.2999, 0.8933f}, {0.15, 0.6733f}, {0.0001, 0.3336f}};
     for (const Case& c : cases) {
-        timelineState = 2000;
+        timeline.timelineState = 2000;
         demoClock.now = boundary - Seconds(c.secondsLeft);
         // Stay before the boundary's cue so only the zoom is looked at.
         UpdateTimeline();
-        EXPECT_NEAR(zoom1.x, c.zoom, 1e-3) << c.secondsLeft;
-        EXPECT_EQ(zoom1.x, zoom2.y);
+        EXPECT_NEAR(composition.zoom1.x, c.zoom, 1e-3) << c.secondsLeft;
+        EXPECT_EQ(composition.zoom1.x, composition.zoom2.y);
     }
     ResetDemoState();
     demoClock.now = Beat(32) - Seconds(0.15);  // before the first cue: no zoom
     UpdateTimeline();
-    EXPECT_EQ(zoom1.x, 1.0f);
+    EXPECT_EQ(composition.zoom1.x, 1.0f);
 }
 
 TEST(Timeline, SecondTunnelHoldsTheZoomsApart)
 {
     ResetDemoState();
     demoClock.now = Beat(176) - Seconds(0.15);
-    timelineState = 9000;
+    timeline.timelineState = 9000;
     UpdateTimeline();
-    EXPECT_EQ(zoom1.x, 1.0f);
-    EXPECT_FLOAT_EQ(zoom2.x, 0.6667f);
+    EXPECT_EQ(composition.zoom1.x, 1.0f);
+    EXPECT_FLOAT_EQ(composition.zoom2.x, 0.6667f);
 }
 
 TEST(Timeline, LastSecondFadesAndTheEndCloses)
 {
     ResetDemoState();
-    timelineState = 14000;
+    timeline.timelineState = 14000;
     demoClock.now = demoClock.demoLength - Seconds(1.5);
     UpdateTimeline();
-    EXPECT_EQ(overlayStrength, 0.0f);
+    EXPECT_EQ(overlay.overlayStrength, 0.0f);
     demoClock.now = demoClock.demoLength - Seconds(0.25);
     EXPECT_FALSE(UpdateTimeline());  // the show goes on
-    EXPECT_FLOAT_EQ(overlayStrength, 1.5f);
+    EXPECT_FLOAT_EQ(overlay.overlayStrength, 1.5f);
 
     sceneKind = SceneKind::Totem;
     demoClock.now = demoClock.demoLength;
     EXPECT_TRUE(UpdateTimeline());  // the show is over: the caller closes the program
     EXPECT_EQ(calls.back(), "Totem::Stop");
-    EXPECT_EQ(overlayStrength, 0.0f);  // stopped: composition reset
+    EXPECT_EQ(overlay.overlayStrength, 0.0f);  // stopped: composition reset
 }
