@@ -17,8 +17,9 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/bin/zorvex $(ARGS)
 
-# The browser tests (tests/web) run against the site that `make web` assembles.
-test: build web
+# The layout check comes first; the browser tests (tests/web) run against the site that
+# `make web` assembles.
+test: format-check build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Address, undefined-behaviour and leak sanitizers over the unit tests and a whole-show capture,
@@ -35,10 +36,10 @@ FORMAT_FILES = $(shell find Common core platform scenes demo app tools tests \
 	\( -path tests/fuzz/corpus -o -name node_modules \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
 
 format: deps
-	clang-format -i $(FORMAT_FILES)
+	@clang-format -i $(FORMAT_FILES)
 
 format-check: deps
-	clang-format --dry-run -Werror $(FORMAT_FILES)
+	@clang-format --dry-run -Werror $(FORMAT_FILES)
 
 # Every fuzz target for FUZZ_SECONDS each (FUZZ_TARGETS to pick some; FUZZ_RUNS=N stops each
 # after N executions instead, FUZZ_MAX_LEN caps the input size), one after the other;

@@ -13,8 +13,7 @@ bool IsSpace(char16_t c)
 
 }  // namespace
 
-CmdLineParser::CmdLineParser(std::u16string_view commandLine)
-    : commandLine(commandLine)
+CmdLineParser::CmdLineParser(std::u16string_view commandLine) : commandLine(commandLine)
 {
     SkipWhiteSpace();
 }

@@ -53,8 +53,9 @@ void FileStream::Write(const void* data, uint32_t n)
     if (written < 0)
         throw Win32Error(kModule, __LINE__, Format(u"Cannot write # bytes to file.").Arg(n).Str());
     if (static_cast<uint32_t>(written) != n)
-        throw Error(kModule, __LINE__, Format(u"Cannot write to file. #/# bytes written.")
-            .Arg(static_cast<uint32_t>(written)).Arg(n).Str());
+        throw Error(
+            kModule, __LINE__,
+            Format(u"Cannot write to file. #/# bytes written.").Arg(static_cast<uint32_t>(written)).Arg(n).Str());
 }
 
 void FileStream::Flush()
@@ -206,19 +207,29 @@ uint32_t TextUnicodeFlags(const uint8_t* bytes, uint32_t size)
         // Tab, line feed, carriage return, space and the ideographic space; each holds a zero
         // byte, so ASCII or UTF-8 text never matches.
         switch (unit) {
-        case 0x0009: case 0x000A: case 0x000D: case 0x0020: case 0x3000:
+        case 0x0009:
+        case 0x000A:
+        case 0x000D:
+        case 0x0020:
+        case 0x3000:
             if (!clean8)
                 flags |= kTextControls;
             break;
-        case 0x0900: case 0x0A00: case 0x0D00: case 0x2000: case 0x0030:
+        case 0x0900:
+        case 0x0A00:
+        case 0x0D00:
+        case 0x2000:
+        case 0x0030:
             if (!clean8)
                 flags |= kTextReverseControls;
             break;
-        case 0x0000: case 0xFFFE: case 0xFFFF: case 0x0A0D:  // NUL, reversed mark, non-character, packed CR LF
+        case 0x0000:
+        case 0xFFFE:
+        case 0xFFFF:
+        case 0x0A0D:  // NUL, reversed mark, non-character, packed CR LF
             flags |= kTextIllegalChars;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (size % 2 == 0 && allHighZero)
@@ -305,7 +316,9 @@ std::u16string Utf16BeEvidence(const uint8_t* bytes, uint32_t size, uint32_t bom
     for (uint32_t i = 0; i + 1 < size; i += 2) {
         if (bytes[i] == 0 && bytes[i + 1] != 0)
             return Format(u"Byte # is zero and byte # is not, as in UTF-16 BE text, and there is no byte-order mark.")
-                .Arg(i).Arg(i + 1).Str();
+                .Arg(i)
+                .Arg(i + 1)
+                .Str();
     }
     return u"There is no byte-order mark, and from byte 0 on every pair of bytes reads as a UTF-16 BE character.";
 }
@@ -336,18 +349,17 @@ void LoadUnicodeFromStream(SeekableStream& stream, std::u16string& out)
             try {
                 bytes.ReadAllWide(out);
             } catch (Error& error) {
-                error.notes.push_back(Format(
-                    u"Byte #, the last, is half a UTF-16 LE character: the text has an odd number of bytes.")
-                    .Arg(bytes.GetSize() - 1).Str());
+                error.notes.push_back(
+                    Format(u"Byte #, the last, is half a UTF-16 LE character: the text has an odd number of bytes.")
+                        .Arg(bytes.GetSize() - 1)
+                        .Str());
                 throw;
             }
             break;
         case TextEncoding::Utf8Bom:
             MultiByteToWide(out, bytes.GetData() + bomLength, bytes.GetSize() - bomLength);
             break;
-        case TextEncoding::Ansi:
-            MultiByteToWide(out, bytes.GetData(), bytes.GetSize());
-            break;
+        case TextEncoding::Ansi: MultiByteToWide(out, bytes.GetData(), bytes.GetSize()); break;
         }
     } catch (Error& error) {
         error.AddMessage(kModule, __LINE__, u"Cannot load Unicode characters from stream.");

@@ -4,8 +4,7 @@
 
 namespace common {
 
-Format::Format(std::u16string_view templateText)
-    : state(std::make_shared<State>())
+Format::Format(std::u16string_view templateText) : state(std::make_shared<State>())
 {
     state->text = templateText;
 }

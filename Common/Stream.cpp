@@ -32,9 +32,7 @@ void Stream::Write(const void*, uint32_t)
     throw Error(kModule, __LINE__, u"Stream class doesn't support write.");
 }
 
-void Stream::Flush()
-{
-}
+void Stream::Flush() {}
 
 uint32_t Stream::Read(void*, uint32_t)
 {
@@ -148,8 +146,7 @@ void SeekableStream::Clear()
 
 // --- MemoryStream
 
-MemoryStream::MemoryStream(void* data, int32_t size)
-    : data(static_cast<uint8_t*>(data)), size(size)
+MemoryStream::MemoryStream(void* data, int32_t size) : data(static_cast<uint8_t*>(data)), size(size)
 {
     if (this->data == nullptr) {
         this->data = new uint8_t[size > 0 ? size : 0];
@@ -166,8 +163,9 @@ MemoryStream::~MemoryStream()
 void MemoryStream::Write(const void* source, uint32_t n)
 {
     if (!InRange(pos, n, size))
-        throw Error(kModule, __LINE__, RangeMessage(
-            u"Cannot write # bytes to memory stream - position out of range (pos: #, size: #)", n, pos, size));
+        throw Error(kModule, __LINE__,
+                    RangeMessage(u"Cannot write # bytes to memory stream - position out of range (pos: #, size: #)", n,
+                                 pos, size));
     if (n > 0)
         std::memcpy(data + pos, source, n);
     pos += static_cast<int32_t>(n);
@@ -176,8 +174,9 @@ void MemoryStream::Write(const void* source, uint32_t n)
 uint32_t MemoryStream::Read(void* buffer, uint32_t n)
 {
     if (!InRange(pos, 0, size))
-        throw Error(kModule, __LINE__, RangeMessage(
-            u"Cannot read # bytes from memory stream - position out of range (pos: #, size: #)", n, pos, size));
+        throw Error(kModule, __LINE__,
+                    RangeMessage(u"Cannot read # bytes from memory stream - position out of range (pos: #, size: #)", n,
+                                 pos, size));
     const uint32_t k = std::min(static_cast<uint32_t>(size - pos), n);
     if (k > 0)
         std::memcpy(buffer, data + pos, k);
@@ -188,8 +187,10 @@ uint32_t MemoryStream::Read(void* buffer, uint32_t n)
 void MemoryStream::ReadExact(void* buffer, uint32_t n)
 {
     if (!InRange(pos, n, size))
-        throw Error(kModule, __LINE__, RangeMessage(
-            u"Cannot read (2) # bytes from memory stream - position out of range (pos: #, size: #)", n, pos, size));
+        throw Error(
+            kModule, __LINE__,
+            RangeMessage(u"Cannot read (2) # bytes from memory stream - position out of range (pos: #, size: #)", n,
+                         pos, size));
     if (n > 0)
         std::memcpy(buffer, data + pos, n);
     pos += static_cast<int32_t>(n);
@@ -217,8 +218,7 @@ void MemoryStream::Rewind()
 
 // --- VectorStream
 
-VectorStream::VectorStream()
-    : data(new uint8_t[8])  // left uninitialised: only `size` bytes are ever read
+VectorStream::VectorStream() : data(new uint8_t[8])  // left uninitialised: only `size` bytes are ever read
 {
 }
 
@@ -236,8 +236,10 @@ void VectorStream::Write(const void* source, uint32_t n)
     const int64_t end = static_cast<int64_t>(pos) + n;
     // The position is signed 32-bit: a write may not carry it past INT32_MAX.
     if (pos < 0 || end > INT32_MAX)
-        throw Error(kModule, __LINE__, RangeMessage(
-            u"Cannot write # bytes to VectorStream stream - position out of range (pos: #, size: #)", n, pos, size));
+        throw Error(
+            kModule, __LINE__,
+            RangeMessage(u"Cannot write # bytes to VectorStream stream - position out of range (pos: #, size: #)", n,
+                         pos, size));
     if (end > capacity) {
         const int64_t grown = std::min<int64_t>(capacity + capacity / 4, UINT32_MAX);
         Reallocate(static_cast<uint32_t>(std::max(grown, end)));
@@ -254,8 +256,10 @@ void VectorStream::Write(const void* source, uint32_t n)
 uint32_t VectorStream::Read(void* buffer, uint32_t n)
 {
     if (!InRange(pos, 0, size))
-        throw Error(kModule, __LINE__, RangeMessage(
-            u"Cannot read # bytes from VectorStream stream - position out of range (pos: #, size: #)", n, pos, size));
+        throw Error(
+            kModule, __LINE__,
+            RangeMessage(u"Cannot read # bytes from VectorStream stream - position out of range (pos: #, size: #)", n,
+                         pos, size));
     const uint32_t k = std::min(size - static_cast<uint32_t>(pos), n);
     if (k > 0)
         std::memcpy(buffer, data.get() + pos, k);
@@ -266,8 +270,10 @@ uint32_t VectorStream::Read(void* buffer, uint32_t n)
 void VectorStream::ReadExact(void* buffer, uint32_t n)
 {
     if (!InRange(pos, n, size))
-        throw Error(kModule, __LINE__, RangeMessage(
-            u"Cannot read (2) # bytes from VectorStream stream - position out of range (pos: #, size: #)", n, pos, size));
+        throw Error(
+            kModule, __LINE__,
+            RangeMessage(u"Cannot read (2) # bytes from VectorStream stream - position out of range (pos: #, size: #)",
+                         n, pos, size));
     if (n > 0)
         std::memcpy(buffer, data.get() + pos, n);
     pos += static_cast<int32_t>(n);
@@ -316,19 +322,18 @@ void VectorStream::SetSize(uint32_t newSize)
 void VectorStream::SetCapacity(uint32_t newCapacity)
 {
     if (newCapacity < size || newCapacity == 0)
-        throw Error(kModule, __LINE__, Format(
-            u"Cannot change capacity of VectorStream stream (size: #, desired capacity: #).")
-            .Arg(size).Arg(newCapacity).Str());
+        throw Error(kModule, __LINE__,
+                    Format(u"Cannot change capacity of VectorStream stream (size: #, desired capacity: #).")
+                        .Arg(size)
+                        .Arg(newCapacity)
+                        .Str());
     if (newCapacity != capacity)
         Reallocate(newCapacity);
 }
 
 // --- WCharReader
 
-WCharReader::WCharReader(Stream& stream)
-    : stream(stream)
-{
-}
+WCharReader::WCharReader(Stream& stream) : stream(stream) {}
 
 bool WCharReader::Fill()
 {

@@ -15,7 +15,7 @@ public:
     virtual uint32_t Read(void* buffer, uint32_t n);   // bytes read, 0 at the end
     virtual void ReadExact(void* buffer, uint32_t n);  // exactly n bytes or an error
     virtual bool IsEnd();
-    virtual uint32_t Skip(uint32_t n);                 // bytes skipped
+    virtual uint32_t Skip(uint32_t n);  // bytes skipped
 
     // Appends the rest of `source` to this stream; returns the bytes copied.
     uint32_t CopyFrom(Stream& source);

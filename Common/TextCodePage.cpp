@@ -53,10 +53,23 @@ std::u16string DecodeUtf8(std::string_view in, Invalid invalid)
         }
         int extra;
         char32_t c, min;
-        if ((lead & 0xE0) == 0xC0) { extra = 1; c = lead & 0x1F; min = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { extra = 2; c = lead & 0x0F; min = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { extra = 3; c = lead & 0x07; min = 0x10000; }
-        else { invalid(out, in.substr(i, 1)); ++i; continue; }
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            c = lead & 0x1F;
+            min = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            c = lead & 0x0F;
+            min = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            c = lead & 0x07;
+            min = 0x10000;
+        } else {
+            invalid(out, in.substr(i, 1));
+            ++i;
+            continue;
+        }
         size_t j = i + 1;
         int got = 0;
         while (got < extra && j < in.size() && (static_cast<uint8_t>(in[j]) & 0xC0) == 0x80) {

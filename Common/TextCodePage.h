@@ -7,7 +7,7 @@
 namespace common {
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
-bool IsUtf8(std::string_view bytes);  // every sequence well formed (NUL included)
+bool IsUtf8(std::string_view bytes);                 // every sequence well formed (NUL included)
 std::string Utf16ToUtf8(std::u16string_view utf16);  // unpaired surrogates become U+FFFD
 
 // A message for a terminal or a message box: lines end with LF (CR LF becomes LF) and every

@@ -60,10 +60,7 @@ const TokDoc& RequireChild(const TokDoc& parent, std::u16string_view childName)
 
 }  // namespace
 
-TokDoc::TokDoc(std::u16string_view name, std::u16string_view value)
-    : name(name), value(value)
-{
-}
+TokDoc::TokDoc(std::u16string_view name, std::u16string_view value) : name(name), value(value) {}
 
 TokDoc::~TokDoc()
 {

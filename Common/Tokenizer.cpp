@@ -201,8 +201,8 @@ void Tokenizer::ReadNumber()
     bool floating = false;
     tokenText.push_back(current);
     ReadChar();
-    while (!atEnd && (IsAsciiLetter(current) || IsDigit(current) || current == u'+' || current == u'-' ||
-                      current == u'.')) {
+    while (!atEnd &&
+           (IsAsciiLetter(current) || IsDigit(current) || current == u'+' || current == u'-' || current == u'.')) {
         if (current == u'.' || current == u'd' || current == u'D' || current == u'e' || current == u'E')
             floating = true;
         tokenText.push_back(current);
@@ -253,8 +253,10 @@ char16_t Tokenizer::ReadCharOrEscape()
     const char16_t escape = current;
     ReadChar();
     switch (escape) {
-    case u'"': case u'\'': case u'?': case u'\\':
-        return escape;
+    case u'"':
+    case u'\'':
+    case u'?':
+    case u'\\': return escape;
     case u'0': return 0;
     case u'a': return 7;
     case u'b': return 8;
@@ -278,8 +280,7 @@ char16_t Tokenizer::ReadCharOrEscape()
             Fail(u"Invalid hexadecimal escape sequence.");
         return static_cast<char16_t>(h1 * 16 + h2);
     }
-    default:
-        Fail(std::u16string(u"Unknown escape sequence: \\") + escape);
+    default: Fail(std::u16string(u"Unknown escape sequence: \\") + escape);
     }
 }
 

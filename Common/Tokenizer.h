@@ -36,8 +36,8 @@ public:
     [[noreturn]] void Fail(std::u16string_view message, std::u16string_view note = {}) const;
 
     // Options.
-    bool newlineTokens = false;    // a line feed becomes a NewLine token
-    bool multiLineStrings = true;  // line breaks may stand inside string constants
+    bool newlineTokens = false;              // a line feed becomes a NewLine token
+    bool multiLineStrings = true;            // line breaks may stand inside string constants
     std::map<std::u16string, int> keywords;  // identifiers that become Keyword tokens
 
     // The current token.

@@ -84,7 +84,8 @@ bool StartsSection(uint32_t key)
 {
     if (sections.empty())
         return true;
-    return sections.back().key != key && !(sceneKind == SceneKind::FluidTunnel && sections.back().name.starts_with("tunnel"));
+    return sections.back().key != key &&
+           !(sceneKind == SceneKind::FluidTunnel && sections.back().name.starts_with("tunnel"));
 }
 
 Section& CurrentSection(double seconds)
@@ -156,7 +157,8 @@ bool WriteJson(const std::string& path, double floor, double whole, double alloc
                      JsonString(s.name).c_str(), s.startSeconds, s.endSeconds, Percentile(s.ms, 0.5),
                      Percentile(s.ms, 0.95), Percentile(s.cpuMs, 0.5),
                      s.floorMs.empty() ? floor : Percentile(s.floorMs, 0.5),
-                     s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5), i + 1 < sections.size() ? "," : "");
+                     s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5),
+                     i + 1 < sections.size() ? "," : "");
     }
     std::fprintf(file, "  ]\n}\n");
     const bool written = std::fclose(file) == 0;
@@ -184,8 +186,9 @@ bool BenchmarkLoadEnded()
     loadMs = Milliseconds(loadStart, Clock::now());
     floorReady = LoadPostProcessFloor();
     if (!floorReady)
-        std::fprintf(stderr, "ZORVEX: the benchmark needs Data/Postprocess.fo, Data/PassThrough.fo and the "
-                             "chain's targets.\n");
+        std::fprintf(stderr,
+                     "ZORVEX: the benchmark needs Data/Postprocess.fo, Data/PassThrough.fo and the "
+                     "chain's targets.\n");
     showMs.reserve(size_t(BenchmarkRate) * 130);
     floorMs.reserve(showMs.capacity() / FloorEvery + 1);
     allocationsAtStart = CountedAllocations();
@@ -224,28 +227,29 @@ void BenchmarkFrame()
 bool FinishBenchmark()
 {
     const uint64_t allocations = CountedAllocations() - allocationsAtStart;
-    const double allocationsPerFrame =
-        AllocationCountAvailable() && !showMs.empty() ? double(allocations) / double(showMs.size()) : -1.0;
+    const double allocationsPerFrame = AllocationCountAvailable() && !showMs.empty()
+                                           ? double(allocations) / double(showMs.size())
+                                           : -1.0;
     const double floor = Percentile(floorMs, 0.5);
-    const double whole =
-        showMs.empty() ? 0.0 : std::accumulate(showMs.begin(), showMs.end(), 0.0) / double(showMs.size());
+    const double whole = showMs.empty() ? 0.0
+                                        : std::accumulate(showMs.begin(), showMs.end(), 0.0) / double(showMs.size());
     const double peakMb = PeakResidentMegabytes();
     const PresentParameters& p = settings.presentParameters;
 
     std::printf("ZORVEX benchmark: %u x %u, %zu frames on a %u fps clock, nothing shown or written\n\n",
                 p.BackBufferWidth, p.BackBufferHeight, showMs.size(), BenchmarkRate);
     const double floorCpu = Percentile(floorCpuMs, 0.5);
-    std::printf("%-14s %8s %8s %10s %8s %8s %8s %8s\n", "section", "start s", "end s", "median ms", "p95 ms",
-                "x floor", "cpu ms", "x floor");
+    std::printf("%-14s %8s %8s %10s %8s %8s %8s %8s\n", "section", "start s", "end s", "median ms", "p95 ms", "x floor",
+                "cpu ms", "x floor");
     for (const Section& s : sections) {
         const double median = Percentile(s.ms, 0.5);
         const double cpu = Percentile(s.cpuMs, 0.5);
         // Against the floor measured during the section itself when it has one.
         const double sectionFloor = s.floorMs.empty() ? floor : Percentile(s.floorMs, 0.5);
         const double sectionFloorCpu = s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5);
-        std::printf("%-14s %8.2f %8.2f %10.2f %8.2f %8.2f %8.2f %8.2f\n", s.name.c_str(), s.startSeconds,
-                    s.endSeconds, median, Percentile(s.ms, 0.95), sectionFloor > 0.0 ? median / sectionFloor : 0.0,
-                    cpu, sectionFloorCpu > 0.0 ? cpu / sectionFloorCpu : 0.0);
+        std::printf("%-14s %8.2f %8.2f %10.2f %8.2f %8.2f %8.2f %8.2f\n", s.name.c_str(), s.startSeconds, s.endSeconds,
+                    median, Percentile(s.ms, 0.95), sectionFloor > 0.0 ? median / sectionFloor : 0.0, cpu,
+                    sectionFloorCpu > 0.0 ? cpu / sectionFloorCpu : 0.0);
     }
     double wholeCpu = 0.0;
     for (const Section& s : sections)
@@ -254,8 +258,8 @@ bool FinishBenchmark()
     std::printf("%-14s %8.2f %8.2f %10.2f %8s %8.2f %8.2f %8.2f   (average)\n", "whole show", 0.0,
                 double(showMs.size()) / BenchmarkRate, whole, "", floor > 0.0 ? whole / floor : 0.0, wholeCpu,
                 floorCpu > 0.0 ? wholeCpu / floorCpu : 0.0);
-    std::printf("%-14s %8s %8s %10.2f %8.2f %8s %8.2f %8s   (%zu frames between the show's)\n", "floor", "", "",
-                floor, Percentile(floorMs, 0.95), "", floorCpu, "", floorMs.size());
+    std::printf("%-14s %8s %8s %10.2f %8.2f %8s %8.2f %8s   (%zu frames between the show's)\n", "floor", "", "", floor,
+                Percentile(floorMs, 0.95), "", floorCpu, "", floorMs.size());
     std::printf("(cpu ms: processor time of all the program's threads, the driver's included, per frame)\n\n");
     std::printf("loading: %.0f ms\n", loadMs);
     if (allocationsPerFrame >= 0.0) {

@@ -126,7 +126,8 @@ bool UsableTrack(const std::string& track, double captureSeconds)
     const size_t newline = out.find('\n');
     const double seconds = newline == std::string::npos ? -1.0 : std::strtod(out.c_str() + newline + 1, &end);
     if (status != 0 || newline == std::string::npos || newline == 0 || end == out.c_str() + newline + 1) {
-        platform::Warning(file, status < 0 ? "ffprobe cannot be started to read the track" : "the track cannot be decoded",
+        platform::Warning(file,
+                          status < 0 ? "ffprobe cannot be started to read the track" : "the track cannot be decoded",
                           "the video goes without sound");
         return false;
     }
@@ -147,27 +148,27 @@ bool StartEncoder(const CaptureOptions& options)
     const double captureEnd = options.end >= 0.0 ? options.end : 128.0;
     const bool haveTrack = UsableTrack(track, captureEnd);
     const bool webm = Extension(options.path) == ".webm";
-    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-r", rate, "-i", "-"};
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
+                                     "rgb24",  "-s",           size,        "-r",    rate, "-i", "-"};
     if (haveTrack)
         // The sound is padded with silence, so the video decides where the output ends.
-        args.insert(args.end(), {"-ss", audioStart, "-i", "file:" + track, "-map", "0:v", "-map", "1:a", "-af",
-                                 "apad", "-shortest"});
+        args.insert(args.end(), {"-ss", audioStart, "-i", "file:" + track, "-map", "0:v", "-map", "1:a", "-af", "apad",
+                                 "-shortest"});
     // 4:2:0 colour needs an even size: an odd one gets one black row or column more. Players
     // take untagged HD video for BT.709, so the pixels are converted with that matrix to limited
     // range and the stream says so.
     std::string filters = "scale=out_color_matrix=bt709:out_range=tv,format=yuv420p";
     if (output.width % 2 || output.height % 2)
         filters = "pad=ceil(iw/2)*2:ceil(ih/2)*2," + filters;
-    args.insert(args.end(), {"-vf", filters, "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace",
-                             "bt709", "-color_range", "tv"});
+    args.insert(args.end(), {"-vf", filters, "-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709",
+                             "-color_range", "tv"});
     if (webm)
         args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "20", "-b:v", "0", "-row-mt", "1"});
     else
         // "faster" with a short look-ahead encodes 1080p twice as fast as "medium" in about 40%
         // less memory, for 0.5 dB: at crf 14 the grain stays either way.
-        args.insert(args.end(), {"-c:v", "libx264", "-preset", "faster", "-x264-params", "rc-lookahead=10",
-                                 "-crf", "14", "-tune", "grain"});
+        args.insert(args.end(), {"-c:v", "libx264", "-preset", "faster", "-x264-params", "rc-lookahead=10", "-crf",
+                                 "14", "-tune", "grain"});
     // The index goes before the frames, so that a player can start before the whole file is read.
     if (Extension(options.path) == ".mp4")
         args.insert(args.end(), {"-movflags", "+faststart"});
@@ -179,8 +180,10 @@ bool StartEncoder(const CaptureOptions& options)
     int fd = -1;
     const int result = Spawn(args, true, output.encoder, fd);
     if (result != 0) {
-        std::fprintf(stderr, "ZORVEX: cannot start ffmpeg (%s); install ffmpeg to capture video, or capture "
-                             "PNG frames into a folder.\n", std::strerror(result));
+        std::fprintf(stderr,
+                     "ZORVEX: cannot start ffmpeg (%s); install ffmpeg to capture video, or capture "
+                     "PNG frames into a folder.\n",
+                     std::strerror(result));
         return false;
     }
     output.pipe = fdopen(fd, "wb");

@@ -10,9 +10,9 @@
 struct CaptureOptions {
     bool active = false;
     std::string path;
-    uint32_t rate = 60;    // frames per second
-    double start = 0.0;    // seconds; frames before it are computed but not written
-    double end = -1.0;     // seconds, exclusive; negative = to the end of the demo
+    uint32_t rate = 60;  // frames per second
+    double start = 0.0;  // seconds; frames before it are computed but not written
+    double end = -1.0;   // seconds, exclusive; negative = to the end of the demo
 };
 
 extern CaptureOptions captureOptions;

@@ -57,8 +57,7 @@ void FillResolutionList(const DisplayModeList& list, ComboBox& resolutionBox)
             continue;
         if (SameResolution(mode, list.desktopMode))
             resolutionBox.selection = int(resolutionBox.items.size());
-        resolutionBox.items.push_back(
-            {common::Format(u"# x #").Arg(mode.width).Arg(mode.height).Str(), uint32_t(i)});
+        resolutionBox.items.push_back({common::Format(u"# x #").Arg(mode.width).Arg(mode.height).Str(), uint32_t(i)});
     }
 }
 
@@ -110,8 +109,7 @@ DialogEnd ConfigDialogProc(const DisplayModeList& list, ConfigDialogControls& co
         choice = DialogChoice{mode->width, mode->height, mode->refreshRate, controls.fullScreen, controls.vSync};
         return DialogEnd::Ok;
     }
-    case DialogCommand::Cancel:
-        return DialogEnd::Cancel;
+    case DialogCommand::Cancel: return DialogEnd::Cancel;
     case DialogCommand::ResolutionChanged:
         FillRefreshList(list, controls.resolution, controls.refresh);
         return DialogEnd::None;
@@ -138,10 +136,10 @@ bool RunConfigDialog(bool asked)
 
     platform::ConfigDialogControls controls;
     std::optional<DialogChoice> choice;
-    const platform::DialogResult result = platform::RunDialogWindow(
-        controls, [&](ConfigDialogControls& c, DialogCommand command) {
-            return ConfigDialogProc(list, c, command, choice);
-        });
+    const platform::DialogResult result = platform::RunDialogWindow(controls, [&](ConfigDialogControls& c,
+                                                                                  DialogCommand command) {
+        return ConfigDialogProc(list, c, command, choice);
+    });
     if (result == platform::DialogResult::Unavailable) {
         platform::ShowMessageBox(
             u"ZORVEX",

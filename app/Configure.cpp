@@ -20,9 +20,21 @@
 namespace {
 
 enum OptionId {
-    ResX = 1, ResY, RefreshRate, FullScreen, VSync, Config, ConfigWindow, LogConsole, NoMusic,
+    ResX = 1,
+    ResY,
+    RefreshRate,
+    FullScreen,
+    VSync,
+    Config,
+    ConfigWindow,
+    LogConsole,
+    NoMusic,
     // Rendering to files and measuring speed.
-    Capture, CaptureRate, CaptureStart, CaptureEnd, Benchmark,
+    Capture,
+    CaptureRate,
+    CaptureStart,
+    CaptureEnd,
+    Benchmark,
 };
 
 bool IsFile(const char* path)
@@ -48,53 +60,47 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
     bool flag = false;
     switch (id) {
     case ResX:
-        if (!ToUint(value, p.BackBufferWidth)) return false;
+        if (!ToUint(value, p.BackBufferWidth))
+            return false;
         s.displayMask |= DisplayWidthGiven;
         return true;
     case ResY:
-        if (!ToUint(value, p.BackBufferHeight)) return false;
+        if (!ToUint(value, p.BackBufferHeight))
+            return false;
         s.displayMask |= DisplayHeightGiven;
         return true;
     case RefreshRate:
-        if (!ToUint(value, p.FullScreen_RefreshRateInHz)) return false;
+        if (!ToUint(value, p.FullScreen_RefreshRateInHz))
+            return false;
         s.displayMask |= DisplayRefreshRateGiven;
         return true;
     case FullScreen:
-        if (!common::StrToBool(value, flag)) return false;
+        if (!common::StrToBool(value, flag))
+            return false;
         p.Windowed = flag ? 0 : 1;
         return true;
     case VSync:
-        if (!common::StrToBool(value, flag)) return false;
+        if (!common::StrToBool(value, flag))
+            return false;
         p.PresentationInterval = flag ? PresentIntervalOne : PresentIntervalImmediate;
         return true;
-    case Config:
-        stop = !LoadProgramConfig(value, s);
-        return true;
-    case ConfigWindow:
-        stop = !RunConfigDialog(true);
-        return true;
-    case LogConsole:
-        s.logConsole = true;
-        return true;
-    case NoMusic:
-        s.musicEnabled = false;
-        return true;
+    case Config: stop = !LoadProgramConfig(value, s); return true;
+    case ConfigWindow: stop = !RunConfigDialog(true); return true;
+    case LogConsole: s.logConsole = true; return true;
+    case NoMusic: s.musicEnabled = false; return true;
     case Capture:
         captureOptions.active = !value.empty();
         captureOptions.path = common::FileNameToBytes(value);
         return captureOptions.active;
     case CaptureRate:
         return ToUint(value, captureOptions.rate) && captureOptions.rate > 0 && captureOptions.rate <= 1000;
-    case CaptureStart:
-        return ToSeconds(value, captureOptions.start);
-    case CaptureEnd:
-        return ToSeconds(value, captureOptions.end);
+    case CaptureStart: return ToSeconds(value, captureOptions.start);
+    case CaptureEnd: return ToSeconds(value, captureOptions.end);
     case Benchmark:
         benchmarkOptions.active = true;
         benchmarkOptions.jsonPath = common::Utf16ToUtf8(value);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -110,7 +116,8 @@ void ShowSyntaxError(const Settings& s, const std::u16string& note)
 void ShowArgumentError(const Settings& s, const common::CmdLineParser& parser)
 {
     ShowSyntaxError(s, common::Format(u"Cannot use the argument \"#\": zorvex --help lists the options.")
-                           .Arg(std::u16string_view(parser.CurrentArgument())).Str());
+                           .Arg(std::u16string_view(parser.CurrentArgument()))
+                           .Str());
 }
 
 void ShowValueError(const Settings& s, const common::CmdLineParser& parser)
@@ -118,7 +125,8 @@ void ShowValueError(const Settings& s, const common::CmdLineParser& parser)
     ShowSyntaxError(s, common::Format(u"Cannot use the value \"#\" of the argument \"#\": zorvex --help lists "
                                       u"the options and their values.")
                            .Arg(std::u16string_view(parser.value))
-                           .Arg(std::u16string_view(parser.CurrentArgument())).Str());
+                           .Arg(std::u16string_view(parser.CurrentArgument()))
+                           .Str());
 }
 
 // A range that holds no frame of the show would run the whole show and write nothing.
@@ -133,9 +141,10 @@ bool CaptureRangeHoldsAFrame()
         std::snprintf(range, sizeof range, "%g s to the end", captureOptions.start);
     else
         std::snprintf(range, sizeof range, "%g s to %g s", captureOptions.start, captureOptions.end);
-    platform::ShowMessageBox(u"ZORVEX", u"The capture range " + common::Utf8ToUtf16(range) +
-                                            u" holds no frame: the show runs from 0 s to " +
-                                            common::Utf8ToUtf16(std::to_string(ShowSeconds)) + u" s.",
+    platform::ShowMessageBox(u"ZORVEX",
+                             u"The capture range " + common::Utf8ToUtf16(range) +
+                                 u" holds no frame: the show runs from 0 s to " +
+                                 common::Utf8ToUtf16(std::to_string(ShowSeconds)) + u" s.",
                              true);
     return false;
 }
@@ -195,9 +204,7 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
             break;
         }
         case common::ParseResult::Argument:
-        case common::ParseResult::SyntaxError:
-            ShowArgumentError(s, parser);
-            return false;
+        case common::ParseResult::SyntaxError: ShowArgumentError(s, parser); return false;
         }
     }
 }
@@ -213,8 +220,10 @@ bool Configure(const std::vector<std::u16string>& arguments)
             // Capture and the benchmark never ask: what the command line left open takes their
             // default size.
             PresentParameters& p = settings.presentParameters;
-            if (!(settings.displayMask & DisplayWidthGiven)) p.BackBufferWidth = captureOptions.active ? 1920 : 1280;
-            if (!(settings.displayMask & DisplayHeightGiven)) p.BackBufferHeight = captureOptions.active ? 1080 : 720;
+            if (!(settings.displayMask & DisplayWidthGiven))
+                p.BackBufferWidth = captureOptions.active ? 1920 : 1280;
+            if (!(settings.displayMask & DisplayHeightGiven))
+                p.BackBufferHeight = captureOptions.active ? 1080 : 720;
         } else if (!RunConfigDialog(false)) {
             return false;
         }

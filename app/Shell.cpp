@@ -290,8 +290,10 @@ int RunDemo(const std::vector<std::u16string>& arguments)
     if (!platform::InitVideo(OffScreen()))
         return -1;
     if (!OffScreen() && !platform::HasDisplay()) {
-        platform::ShowMessageBox(u"ZORVEX", u"No display is available to show the demo. "
-                                            u"To render it without one, give --Capture=FOLDER.", true);
+        platform::ShowMessageBox(u"ZORVEX",
+                                 u"No display is available to show the demo. "
+                                 u"To render it without one, give --Capture=FOLDER.",
+                                 true);
         platform::QuitVideo();
         return -1;
     }

@@ -4,8 +4,12 @@
 #include <string>
 #include <vector>
 
-namespace gfx { class Texture; }
-namespace platform { class Window; }
+namespace gfx {
+class Texture;
+}
+namespace platform {
+class Window;
+}
 
 extern std::unique_ptr<platform::Window> mainWindow;
 

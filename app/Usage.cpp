@@ -67,8 +67,7 @@ bool PrintInformationOption(const std::vector<std::u16string>& arguments)
     parser.AddOption(Version, u"version", false);
     for (;;) {
         switch (parser.Next()) {
-        case common::ParseResult::Finished:
-            return false;
+        case common::ParseResult::Finished: return false;
         case common::ParseResult::Option:
             if (parser.optionId == Help) {
                 std::fputs(usage, stdout);
@@ -80,8 +79,7 @@ bool PrintInformationOption(const std::vector<std::u16string>& arguments)
             }
             break;
         case common::ParseResult::Argument:
-        case common::ParseResult::SyntaxError:
-            break;  // reported when the options are applied
+        case common::ParseResult::SyntaxError: break;  // reported when the options are applied
         }
     }
 }

@@ -6,8 +6,8 @@ DemoClock demoClock;
 
 void InitBeatClock()
 {
-    demoClock.ticksPerBeat =
-        static_cast<int64_t>(static_cast<long double>(demoClock.frequency) * static_cast<long double>(BeatSeconds));
+    demoClock.ticksPerBeat = static_cast<int64_t>(static_cast<long double>(demoClock.frequency) *
+                                                  static_cast<long double>(BeatSeconds));
     demoClock.injectInterval = demoClock.ticksPerBeat;
     demoClock.phraseLength = 16 * demoClock.ticksPerBeat;
     demoClock.demoLength = demoClock.frequency * ShowSeconds;

@@ -20,12 +20,12 @@ struct DemoClock {
 
 extern DemoClock demoClock;
 
-constexpr int ShowSeconds = 128;           // the timeline ends the show here
-constexpr float BeatSeconds = 0.44117647f;     // 60 / 136
-constexpr float BeatsPerSecond = 2.2666667f;   // 136 / 60
+constexpr int ShowSeconds = 128;              // the timeline ends the show here
+constexpr float BeatSeconds = 0.44117647f;    // 60 / 136
+constexpr float BeatsPerSecond = 2.2666667f;  // 136 / 60
 
 void InitBeatClock();
 
-double DemoSeconds();    // now / frequency
-double BeatPosition();   // demo seconds x BeatsPerSecond
-double BeatPulse();      // exp(-3 x fractional beat position): 1 on the beat
+double DemoSeconds();   // now / frequency
+double BeatPosition();  // demo seconds x BeatsPerSecond
+double BeatPulse();     // exp(-3 x fractional beat position): 1 on the beat

@@ -2,23 +2,27 @@
 #include <cstdint>
 #include <memory>
 
-namespace gfx { class Device; class Font; class Texture; }
+namespace gfx {
+class Device;
+class Font;
+class Texture;
+}  // namespace gfx
 
 // The presentation block keeps the Direct3D member names; the values are Direct3D's constants.
 struct PresentParameters {
     uint32_t BackBufferWidth = 0;
     uint32_t BackBufferHeight = 0;
-    uint32_t BackBufferFormat = 21;        // A8R8G8B8
+    uint32_t BackBufferFormat = 21;  // A8R8G8B8
     uint32_t BackBufferCount = 0;
     uint32_t MultiSampleType = 0;
     uint32_t MultiSampleQuality = 0;
-    uint32_t SwapEffect = 1;               // DISCARD
-    int32_t Windowed = 0;                  // 0 = full screen
+    uint32_t SwapEffect = 1;  // DISCARD
+    int32_t Windowed = 0;     // 0 = full screen
     int32_t EnableAutoDepthStencil = 1;
     uint32_t AutoDepthStencilFormat = 75;  // D24S8
     uint32_t Flags = 2;                    // DISCARD_DEPTHSTENCIL
     uint32_t FullScreen_RefreshRateInHz = 0;
-    uint32_t PresentationInterval = 0;     // DEFAULT
+    uint32_t PresentationInterval = 0;  // DEFAULT
 };
 
 constexpr uint32_t PresentIntervalDefault = 0;

@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 
-namespace platform { class MusicStream; }
+namespace platform {
+class MusicStream;
+}
 
 // The soundtrack, started paused at the beginning of loading and unpaused at its end.
 bool StartMusicPaused();  // false when music is off, or no device or no file (one warning line)

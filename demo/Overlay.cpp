@@ -84,8 +84,8 @@ CreditPlacement PlaceCredits(float t)
 
 void DrawCredits()
 {
-    const CreditPlacement placement =
-        PlaceCredits(static_cast<float>(static_cast<double>(demoClock.now) / static_cast<double>(demoClock.frequency)));
+    const CreditPlacement placement = PlaceCredits(static_cast<float>(static_cast<double>(demoClock.now) /
+                                                                      static_cast<double>(demoClock.frequency)));
     if (!placement.visible || !creditsFont)
         return;
     const int left = static_cast<int>(placement.px) - 10;
@@ -110,6 +110,7 @@ void ApplyOverlayKeys(bool zHeld, bool xHeld, float dt)
 
 void UpdateOverlayKeys()
 {
-    const float dt = static_cast<float>(static_cast<double>(demoClock.frameDelta) / static_cast<double>(demoClock.frequency));
+    const float dt = static_cast<float>(static_cast<double>(demoClock.frameDelta) /
+                                        static_cast<double>(demoClock.frequency));
     ApplyOverlayKeys(platform::IsKeyDown(platform::Key::Z), platform::IsKeyDown(platform::Key::X), dt);
 }

@@ -80,10 +80,7 @@ gfx::Matrix TexTransform(Float2 zoom)
 {
     if (NearOne(zoom.x) && NearOne(zoom.y))
         return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-    return {{{zoom.x, 0, 0, 0},
-             {0, zoom.y, 0, 0},
-             {0, 0, 1, 0},
-             {0.5f - 0.5f * zoom.x, 0.5f - 0.5f * zoom.y, 0, 1}}};
+    return {{{zoom.x, 0, 0, 0}, {0, zoom.y, 0, 0}, {0, 0, 1, 0}, {0.5f - 0.5f * zoom.x, 0.5f - 0.5f * zoom.y, 0, 1}}};
 }
 
 const char* FinalTechnique(bool useBlurModeFinal, const gfx::Matrix& m1, const gfx::Matrix& m2)
@@ -124,7 +121,8 @@ void LoadPostProcess()
     texelWidth = static_cast<float>(1.0 / quarterWidth);
     texelHeight = static_cast<float>(1.0 / quarterHeight);
     glowTexture = device->CreateTexture(quarterWidth, quarterHeight, 1, gfx::Pool::RenderTarget, gfx::Format::A8R8G8B8);
-    scratchTexture = device->CreateTexture(quarterWidth, quarterHeight, 1, gfx::Pool::RenderTarget, gfx::Format::A8R8G8B8);
+    scratchTexture = device->CreateTexture(quarterWidth, quarterHeight, 1, gfx::Pool::RenderTarget,
+                                           gfx::Format::A8R8G8B8);
     sceneTexture = device->CreateTexture(p.BackBufferWidth, p.BackBufferHeight, 1, gfx::Pool::RenderTarget,
                                          gfx::Format::A8R8G8B8);
     glowSurface = glowTexture ? glowTexture->GetSurfaceLevel(0) : nullptr;

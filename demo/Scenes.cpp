@@ -21,15 +21,14 @@ void RenderTunnel()
 constexpr SceneEntry sceneEntries[] = {
     {SceneKind::Circle, Circle::Load, Circle::Release, [](const SceneStart&) { Circle::Start(); }, Circle::Stop,
      Circle::Update, Circle::Render, FluidLayer::Over},
-    {SceneKind::Frame, Frame::Load, Frame::Release, [](const SceneStart& s) { Frame::Start(s.variant); },
-     Frame::Stop, nullptr, Frame::Render, FluidLayer::Over},
+    {SceneKind::Frame, Frame::Load, Frame::Release, [](const SceneStart& s) { Frame::Start(s.variant); }, Frame::Stop,
+     nullptr, Frame::Render, FluidLayer::Over},
     {SceneKind::Totem, Totem::Load, Totem::Release, [](const SceneStart& s) { Totem::Start(s.speed, s.banners); },
      Totem::Stop, Totem::Update, Totem::Render, FluidLayer::Background},
     {SceneKind::Landscape, Landscape::Load, Landscape::Release,
-     [](const SceneStart& s) { Landscape::Start(s.variant); }, Landscape::Stop, Landscape::Update,
-     Landscape::Render, FluidLayer::Over},
-    {SceneKind::FluidTunnel, Fluid::Load, Fluid::Release, nullptr, nullptr, nullptr, RenderTunnel,
-     FluidLayer::Inside},
+     [](const SceneStart& s) { Landscape::Start(s.variant); }, Landscape::Stop, Landscape::Update, Landscape::Render,
+     FluidLayer::Over},
+    {SceneKind::FluidTunnel, Fluid::Load, Fluid::Release, nullptr, nullptr, nullptr, RenderTunnel, FluidLayer::Inside},
     {SceneKind::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, FluidLayer::Background},
 };
 

@@ -27,12 +27,8 @@ Resources ResourcesOf(SceneKind kind)
 // Loaded in this order and released in the reverse one; the chain and the overlay sit between
 // the scenes.
 const Resources resources[] = {
-    {LoadOverlay, ReleaseOverlay},
-    ResourcesOf(SceneKind::Circle),
-    ResourcesOf(SceneKind::Totem),
-    ResourcesOf(SceneKind::Landscape),
-    {LoadPostProcess, ReleasePostProcess},
-    ResourcesOf(SceneKind::FluidTunnel),
+    {LoadOverlay, ReleaseOverlay},     ResourcesOf(SceneKind::Circle),        ResourcesOf(SceneKind::Totem),
+    ResourcesOf(SceneKind::Landscape), {LoadPostProcess, ReleasePostProcess}, ResourcesOf(SceneKind::FluidTunnel),
     ResourcesOf(SceneKind::Frame),
 };
 

@@ -12,10 +12,10 @@ TimelineState timeline;
 namespace {
 
 // The cues the timeline's own rules look at.
-constexpr uint32_t FirstCue = 1000;                // the show leaves the credits for the first tunnel
+constexpr uint32_t FirstCue = 1000;  // the show leaves the credits for the first tunnel
 constexpr uint32_t SecondTunnelCue = 9000;
 constexpr uint32_t AfterSecondTunnelCue = 10000;
-constexpr uint32_t LastCue = 14000;                // the final Totem, fading to the end
+constexpr uint32_t LastCue = 14000;  // the final Totem, fading to the end
 
 void RestartCircle()
 {
@@ -30,6 +30,8 @@ struct Cue {
     void (*run)();
 };
 
+// Laid out by hand: one cue per line, as the script reads.
+// clang-format off
 const Cue cues[] = {
     {32, FirstCue, [] { ChangeScene(SceneKind::FluidTunnel); }},
     {48, 2000, [] { composition.noiseMode = NoiseMode::BeatPulse; }},
@@ -63,10 +65,12 @@ const Cue cues[] = {
     {236, 13030, [] { RestartCircle(); overlay.overlayStrength = 1.0f; }},
     {240, LastCue, [] { ChangeScene(SceneKind::Totem, {.speed = 2.8f, .banners = true}); }},
 };
+// clang-format on
 
 void UpdatePhraseZoom()
 {
-    const float r = static_cast<float>(static_cast<double>(demoClock.phraseLength - demoClock.now % demoClock.phraseLength) /
+    const float r = static_cast<float>(static_cast<double>(demoClock.phraseLength -
+                                                           demoClock.now % demoClock.phraseLength) /
                                        static_cast<double>(demoClock.frequency));
     float z = 1.0f;
     if (r < 0.3f && timeline.timelineState >= FirstCue && timeline.timelineState < LastCue) {

@@ -30,13 +30,16 @@ bool Lookup(const Named<T> (&table)[N], const std::string& text, T& value)
 }
 
 const Named<uint32_t> CullModes[] = {{"None", CullNone}, {"CW", CullCW}, {"CCW", CullCCW}};
-const Named<uint32_t> BlendOps[] = {{"Add", BlendOpAdd}, {"Subtract", BlendOpSubtract},
-                                    {"RevSubtract", BlendOpRevSubtract}, {"Min", BlendOpMin}, {"Max", BlendOpMax}};
-const Named<uint32_t> Blends[] = {{"Zero", BlendZero}, {"One", BlendOne}, {"SrcColor", BlendSrcColor},
-                                  {"InvSrcColor", BlendInvSrcColor}, {"SrcAlpha", BlendSrcAlpha},
-                                  {"InvSrcAlpha", BlendInvSrcAlpha}, {"DestAlpha", BlendDestAlpha},
-                                  {"InvDestAlpha", BlendInvDestAlpha}, {"DestColor", BlendDestColor},
-                                  {"InvDestColor", BlendInvDestColor}};
+const Named<uint32_t> BlendOps[] = {{"Add", BlendOpAdd},
+                                    {"Subtract", BlendOpSubtract},
+                                    {"RevSubtract", BlendOpRevSubtract},
+                                    {"Min", BlendOpMin},
+                                    {"Max", BlendOpMax}};
+const Named<uint32_t> Blends[] = {{"Zero", BlendZero},           {"One", BlendOne},
+                                  {"SrcColor", BlendSrcColor},   {"InvSrcColor", BlendInvSrcColor},
+                                  {"SrcAlpha", BlendSrcAlpha},   {"InvSrcAlpha", BlendInvSrcAlpha},
+                                  {"DestAlpha", BlendDestAlpha}, {"InvDestAlpha", BlendInvDestAlpha},
+                                  {"DestColor", BlendDestColor}, {"InvDestColor", BlendInvDestColor}};
 const Named<SamplerFilter> Filters[] = {
     {"None", SamplerFilter::None}, {"Point", SamplerFilter::Point}, {"Linear", SamplerFilter::Linear}};
 const Named<SamplerAddress> Addresses[] = {
@@ -57,12 +60,9 @@ constexpr StateKey Key(const char* name, RenderState state, const Named<uint32_t
 }
 
 const StateKey StateKeys[] = {
-    {"ZEnable", RenderState::ZEnable, nullptr, 0},
-    {"ZWriteEnable", RenderState::ZWriteEnable, nullptr, 0},
-    Key("CullMode", RenderState::CullMode, CullModes),
-    {"AlphaBlendEnable", RenderState::AlphaBlendEnable, nullptr, 0},
-    Key("BlendOp", RenderState::BlendOp, BlendOps),
-    Key("SrcBlend", RenderState::SrcBlend, Blends),
+    {"ZEnable", RenderState::ZEnable, nullptr, 0},     {"ZWriteEnable", RenderState::ZWriteEnable, nullptr, 0},
+    Key("CullMode", RenderState::CullMode, CullModes), {"AlphaBlendEnable", RenderState::AlphaBlendEnable, nullptr, 0},
+    Key("BlendOp", RenderState::BlendOp, BlendOps),    Key("SrcBlend", RenderState::SrcBlend, Blends),
     Key("DestBlend", RenderState::DestBlend, Blends),
 };
 

@@ -40,8 +40,16 @@ enum class RenderState { ZEnable, ZWriteEnable, CullMode, AlphaBlendEnable, SrcB
 
 enum CullMode : uint32_t { CullNone = 1, CullCW = 2, CullCCW = 3 };
 enum Blend : uint32_t {
-    BlendZero = 1, BlendOne = 2, BlendSrcColor = 3, BlendInvSrcColor = 4, BlendSrcAlpha = 5,
-    BlendInvSrcAlpha = 6, BlendDestAlpha = 7, BlendInvDestAlpha = 8, BlendDestColor = 9, BlendInvDestColor = 10
+    BlendZero = 1,
+    BlendOne = 2,
+    BlendSrcColor = 3,
+    BlendInvSrcColor = 4,
+    BlendSrcAlpha = 5,
+    BlendInvSrcAlpha = 6,
+    BlendDestAlpha = 7,
+    BlendInvDestAlpha = 8,
+    BlendDestColor = 9,
+    BlendInvDestColor = 10
 };
 enum BlendOp : uint32_t { BlendOpAdd = 1, BlendOpSubtract = 2, BlendOpRevSubtract = 3, BlendOpMin = 4, BlendOpMax = 5 };
 
@@ -49,7 +57,7 @@ enum ClearFlags : uint32_t { ClearTarget = 1, ClearZBuffer = 2, ClearStencil = 4
 enum LockFlags : uint32_t { LockDiscard = 0x2000 };
 
 struct LockedRect {
-    int pitch = 0;       // bytes per row
+    int pitch = 0;  // bytes per row
     void* bits = nullptr;
 };
 
@@ -104,8 +112,14 @@ public:
 };
 
 enum DrawTextFormat : uint32_t {
-    DtTop = 0, DtLeft = 0, DtCenter = 1, DtRight = 2, DtVCenter = 4, DtBottom = 8,
-    DtSingleLine = 0x20, DtNoClip = 0x100
+    DtTop = 0,
+    DtLeft = 0,
+    DtCenter = 1,
+    DtRight = 2,
+    DtVCenter = 4,
+    DtBottom = 8,
+    DtSingleLine = 0x20,
+    DtNoClip = 0x100
 };
 
 class Font {
@@ -128,8 +142,8 @@ public:
     // Copies the whole of `source` onto the whole of `target`: pixel for pixel when their sizes
     // match, filtered otherwise.
     virtual void StretchRect(Surface* source, Surface* target) = 0;
-    virtual std::unique_ptr<Texture> CreateTexture(uint32_t width, uint32_t height, uint32_t levels,
-                                                   Pool pool, Format format) = 0;
+    virtual std::unique_ptr<Texture> CreateTexture(uint32_t width, uint32_t height, uint32_t levels, Pool pool,
+                                                   Format format) = 0;
     virtual void SetRenderState(RenderState state, uint32_t value) = 0;
     virtual void SetFVF(VertexFormat format) = 0;
     virtual void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,

@@ -171,8 +171,8 @@ GlDevice::GlDevice(platform::MainWindow& window)
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
-    // Direct3D's conventions: depth 0..1, and the first row in memory is the top of the picture.
-    // WebGL lacks clip control: there the effects' vertex code does the same (GraphicsEffect).
+        // Direct3D's conventions: depth 0..1, and the first row in memory is the top of the picture.
+        // WebGL lacks clip control: there the effects' vertex code does the same (GraphicsEffect).
 #ifndef __EMSCRIPTEN__
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
 #endif
@@ -327,27 +327,19 @@ void GlDevice::ApplyRenderState(RenderState state)
 {
     const auto value = [this](RenderState s) { return states_[size_t(s)]; };
     switch (state) {
-    case RenderState::ZEnable:
-        Enable(GL_DEPTH_TEST, value(state) != 0);
-        break;
-    case RenderState::ZWriteEnable:
-        glDepthMask(value(state) ? GL_TRUE : GL_FALSE);
-        break;
+    case RenderState::ZEnable: Enable(GL_DEPTH_TEST, value(state) != 0); break;
+    case RenderState::ZWriteEnable: glDepthMask(value(state) ? GL_TRUE : GL_FALSE); break;
     case RenderState::CullMode:
         Enable(GL_CULL_FACE, value(state) == CullCW || value(state) == CullCCW);
         // Front faces are Direct3D's clockwise ones (see the constructor).
         glCullFace(value(state) == CullCW ? GL_FRONT : GL_BACK);
         break;
-    case RenderState::AlphaBlendEnable:
-        Enable(GL_BLEND, value(state) != 0);
-        break;
+    case RenderState::AlphaBlendEnable: Enable(GL_BLEND, value(state) != 0); break;
     case RenderState::SrcBlend:
     case RenderState::DestBlend:
         glBlendFunc(BlendFactor(value(RenderState::SrcBlend)), BlendFactor(value(RenderState::DestBlend)));
         break;
-    case RenderState::BlendOp:
-        glBlendEquation(BlendEquation(value(state)));
-        break;
+    case RenderState::BlendOp: glBlendEquation(BlendEquation(value(state))); break;
     }
 }
 
@@ -400,7 +392,8 @@ void GlDevice::Draw(PrimitiveType type, uint32_t primitiveCount, const uint16_t*
     // first vertex changes from draw to draw.
     const size_t at = vertexStream_.Write(first, size_t(vertexCount) * stride, stride);
     const GLint firstVertex = GLint(at / stride);
-    if (boundVertexBuffer_[size_t(vertexFormat_)] != vertexStream_.Name() || boundStride_[size_t(vertexFormat_)] != stride) {
+    if (boundVertexBuffer_[size_t(vertexFormat_)] != vertexStream_.Name() ||
+        boundStride_[size_t(vertexFormat_)] != stride) {
         glVertexArrayVertexBuffer(vao, 0, vertexStream_.Name(), 0, GLsizei(stride));
         boundVertexBuffer_[size_t(vertexFormat_)] = vertexStream_.Name();
         boundStride_[size_t(vertexFormat_)] = stride;

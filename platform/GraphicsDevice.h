@@ -74,11 +74,9 @@ public:
     void SetRenderState(RenderState state, uint32_t value) override;
     void SetFVF(VertexFormat format) override { vertexFormat_ = format; }
     VertexFormat GetFVF() const { return vertexFormat_; }
-    void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
-                         uint32_t stride) override;
-    void DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
-                                uint32_t primitiveCount, const uint16_t* indices, const void* vertices,
-                                uint32_t stride) override;
+    void DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
+    void DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount,
+                                const uint16_t* indices, const void* vertices, uint32_t stride) override;
 
     const RenderStates& GetRenderStates() const { return states_; }
     // The program that draws; 0 outside an effect pass, where draws do nothing.

@@ -116,14 +116,12 @@ GLuint BuildProgram(const EffectDesc& desc, const EffectTechnique& technique, st
 {
     const std::string where = "technique " + technique.name + ": ";
     std::string log;
-    const GLuint vertex =
-        CompileShader(GL_VERTEX_SHADER, StageSource(true, desc.shared, technique.vertexShader), log);
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, StageSource(true, desc.shared, technique.vertexShader), log);
     if (!vertex) {
         reason = where + "vertex shader: " + log;
         return 0;
     }
-    const GLuint pixel =
-        CompileShader(GL_FRAGMENT_SHADER, StageSource(false, desc.shared, technique.pixelShader), log);
+    const GLuint pixel = CompileShader(GL_FRAGMENT_SHADER, StageSource(false, desc.shared, technique.pixelShader), log);
     if (!pixel) {
         glDeleteShader(vertex);
         reason = where + "pixel shader: " + log;
@@ -198,7 +196,8 @@ struct Parameter {
 class GlEffect final : public Effect {
 public:
     GlEffect(GlDevice& device, std::vector<Technique> techniques, std::string source, std::string fallback)
-        : device_(device), techniques_(std::move(techniques)), source_(std::move(source)), fallback_(std::move(fallback))
+        : device_(device), techniques_(std::move(techniques)), source_(std::move(source)),
+          fallback_(std::move(fallback))
     {
     }
     ~GlEffect() override

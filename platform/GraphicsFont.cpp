@@ -31,9 +31,12 @@ EffectDesc TextEffect()
     technique.pixelShader =
         "in vec2 uv; out vec4 outColor;"
         "void main() { outColor = vec4(g_Colour.rgb, g_Colour.a * texture(g_Texture, uv).a); }";
-    technique.states = {{RenderState::ZEnable, 0},          {RenderState::ZWriteEnable, 0},
-                        {RenderState::CullMode, CullNone},  {RenderState::AlphaBlendEnable, 1},
-                        {RenderState::BlendOp, BlendOpAdd}, {RenderState::SrcBlend, BlendSrcAlpha},
+    technique.states = {{RenderState::ZEnable, 0},
+                        {RenderState::ZWriteEnable, 0},
+                        {RenderState::CullMode, CullNone},
+                        {RenderState::AlphaBlendEnable, 1},
+                        {RenderState::BlendOp, BlendOpAdd},
+                        {RenderState::SrcBlend, BlendSrcAlpha},
                         {RenderState::DestBlend, BlendInvSrcAlpha}};
     desc.techniques.push_back(technique);
     EffectSampler sampler;

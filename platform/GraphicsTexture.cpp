@@ -233,8 +233,8 @@ std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string
                                             image.levels[level]);
         image.format = Format::A8R8G8B8;
     }
-    auto texture = GlTexture::Create(glDevice, image.width, image.height,
-                                     generate ? 0 : uint32_t(image.levels.size()), Pool::Managed, image.format);
+    auto texture = GlTexture::Create(glDevice, image.width, image.height, generate ? 0 : uint32_t(image.levels.size()),
+                                     Pool::Managed, image.format);
     if (!texture) {
         platform::Warning(path, "the texture cannot be created", fallback);
         return nullptr;

@@ -8,8 +8,14 @@ namespace {
 bool logEnabled = false;
 }
 
-void SetLogEnabled(bool enabled) { logEnabled = enabled; }
-bool LogEnabled() { return logEnabled; }
+void SetLogEnabled(bool enabled)
+{
+    logEnabled = enabled;
+}
+bool LogEnabled()
+{
+    return logEnabled;
+}
 
 void LogLine(const std::string& line)
 {

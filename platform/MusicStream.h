@@ -15,7 +15,7 @@ public:
     virtual void SetVolume(float volume) = 0;              // 1 = full scale; clamped to 0..1
     virtual bool PlayPaused() = 0;                         // ready at position 0, silent
     virtual void Unpause() = 0;
-    virtual void Close() = 0;                              // stream, then device; harmless twice
+    virtual void Close() = 0;  // stream, then device; harmless twice
     virtual std::string LastError() const = 0;
     // Seconds of sound the opened stream holds (a cut file holds less than its header
     // promises); negative when unknown.

@@ -48,8 +48,7 @@ std::string WithoutPrefix(std::string text)
 
 }  // namespace
 
-void Warning(const std::string& file, const std::string& reason, const std::string& fallback,
-             const std::string& detail)
+void Warning(const std::string& file, const std::string& reason, const std::string& fallback, const std::string& detail)
 {
     const std::string shown = DataRelative(file);
     std::fprintf(stderr, "ZORVEX: %s: %s; %s.\n", shown.c_str(), OneLine(reason).c_str(), fallback.c_str());

@@ -22,8 +22,8 @@ void QuitVideo();
 bool HasDisplay();  // a real (non-offscreen) video driver is running
 
 struct WindowDesc {
-    std::string caption;     // UTF-8
-    uint32_t width = 0;      // client area = back buffer
+    std::string caption;  // UTF-8
+    uint32_t width = 0;   // client area = back buffer
     uint32_t height = 0;
     bool fullScreen = false;  // borderless desktop-size window; the back buffer keeps its size
     int swapInterval = 1;     // 1 = wait for vblank, 0 = immediate
@@ -40,8 +40,8 @@ struct Event {
 class Window {
 public:
     virtual ~Window() = default;
-    virtual bool PollEvent(Event& event) = 0;        // never blocks
-    virtual void PostCloseRequest() = 0;             // queues a CloseRequest event
+    virtual bool PollEvent(Event& event) = 0;                 // never blocks
+    virtual void PostCloseRequest() = 0;                      // queues a CloseRequest event
     virtual void SetCaption(const std::string& caption) = 0;  // UTF-8
     virtual void ShowCursor(bool show) = 0;
 };

@@ -109,7 +109,8 @@ ImGuiID CheckBox(const Label& label, bool& checked, float x, float y, bool toggl
     // Where ImGui puts the label: after the square, inside the frame padding.
     const ImGuiStyle& style = ImGui::GetStyle();
     const ImVec2 box = ImGui::GetItemRectMin();
-    UnderlineAccelerator(ImVec2(box.x + ImGui::GetFrameHeight() + style.ItemInnerSpacing.x, box.y + style.FramePadding.y),
+    UnderlineAccelerator(ImVec2(box.x + ImGui::GetFrameHeight() + style.ItemInnerSpacing.x,
+                                box.y + style.FramePadding.y),
                          label);
     return ImGui::GetItemID();
 }

@@ -89,9 +89,7 @@ bool MainWindow::PollEvent(Event& event)
         return false;
     event = Event{};
     switch (e.type) {
-    case SDL_QUIT:
-        event.type = Event::Type::CloseRequest;
-        break;
+    case SDL_QUIT: event.type = Event::Type::CloseRequest; break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE)
             event.type = Event::Type::CloseRequest;
@@ -101,8 +99,7 @@ bool MainWindow::PollEvent(Event& event)
         event.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
         event.key = KeyFromKeycode(e.key.keysym.sym);
         break;
-    default:
-        break;
+    default: break;
     }
     return true;
 }
@@ -193,10 +190,9 @@ void ShowMessageBox(const std::u16string& caption, const std::u16string& text, b
     std::fflush(stderr);
 
     // Before video starts, a box is still possible when a desktop session is reachable.
-    const bool display = SDL_WasInit(SDL_INIT_VIDEO)
-                             ? HasDisplay()
-                             : !IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")) &&
-                                   (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    const bool display = SDL_WasInit(SDL_INIT_VIDEO) ? HasDisplay()
+                                                     : !IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")) &&
+                                                           (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
     if (display)
         SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
                                  common::Utf16ToVisibleUtf8(caption).c_str(), body.c_str(), nullptr);
@@ -231,7 +227,8 @@ DisplayMode DesktopDisplayMode()
     SDL_DisplayMode mode;
     if (!SDL_WasInit(SDL_INIT_VIDEO) || SDL_GetDesktopDisplayMode(0, &mode) != 0)
         return {};
-    return {uint32_t(mode.w), uint32_t(mode.h), uint32_t(std::max(mode.refresh_rate, 0)), SDL_BITSPERPIXEL(mode.format)};
+    return {uint32_t(mode.w), uint32_t(mode.h), uint32_t(std::max(mode.refresh_rate, 0)),
+            SDL_BITSPERPIXEL(mode.format)};
 }
 
 }  // namespace platform

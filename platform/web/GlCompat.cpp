@@ -18,7 +18,7 @@ struct TextureSize {
 };
 std::map<GLuint, TextureSize> textureSizes;  // level 0; WebGL cannot be asked
 std::set<GLuint> opaqueAlphaTextures;        // X8R8G8B8: alpha reads one
-GLuint readFramebuffer = 0;            // for texture read-back
+GLuint readFramebuffer = 0;                  // for texture read-back
 
 void BindForEdit(GLuint texture)
 {
@@ -93,7 +93,7 @@ void glCreateTextures(GLenum, GLsizei count, GLuint* names)
 {
     glGenTextures(count, names);
     for (GLsizei i = 0; i < count; ++i) {
-        BindForEdit(names[i]);  // a texture exists once bound
+        BindForEdit(names[i]);                // a texture exists once bound
         opaqueAlphaTextures.erase(names[i]);  // names of deleted textures come back
     }
 }
@@ -117,8 +117,8 @@ void glTextureParameteri(GLuint texture, GLenum name, GLint value)
     glTexParameteri(GL_TEXTURE_2D, name, value);
 }
 
-void glTextureSubImage2D(GLuint texture, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
-                         GLenum format, GLenum type, const void* pixels)
+void glTextureSubImage2D(GLuint texture, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                         GLenum type, const void* pixels)
 {
     BindForEdit(texture);
     if (format == GL_BGRA && type == GL_UNSIGNED_BYTE) {
@@ -227,8 +227,8 @@ void glClearNamedFramebufferfv(GLuint framebuffer, GLenum buffer, GLint drawBuff
     glClearBufferfv(buffer, drawBuffer, value);
 }
 
-void glBlitNamedFramebuffer(GLuint read, GLuint draw, GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1,
-                            GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter)
+void glBlitNamedFramebuffer(GLuint read, GLuint draw, GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
+                            GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter)
 {
     const FramebufferScope scope(read, draw);
     glBlitFramebuffer(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
@@ -286,8 +286,7 @@ void glProgramUniform4fv(GLuint program, GLint location, GLsizei count, const GL
     glUniform4fv(location, count, value);
 }
 
-void glProgramUniformMatrix4fv(GLuint program, GLint location, GLsizei count, GLboolean transpose,
-                               const GLfloat* value)
+void glProgramUniformMatrix4fv(GLuint program, GLint location, GLsizei count, GLboolean transpose, const GLfloat* value)
 {
     const ProgramScope scope(program);
     glUniformMatrix4fv(location, count, transpose, value);

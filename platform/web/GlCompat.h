@@ -22,8 +22,8 @@ bool epoxy_has_gl_extension(const char* name);
 void glCreateTextures(GLenum target, GLsizei count, GLuint* names);
 void glTextureStorage2D(GLuint texture, GLsizei levels, GLenum format, GLsizei width, GLsizei height);
 void glTextureParameteri(GLuint texture, GLenum name, GLint value);
-void glTextureSubImage2D(GLuint texture, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
-                         GLenum format, GLenum type, const void* pixels);
+void glTextureSubImage2D(GLuint texture, GLint level, GLint x, GLint y, GLsizei width, GLsizei height, GLenum format,
+                         GLenum type, const void* pixels);
 void glCompressedTextureSubImage2D(GLuint texture, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                                    GLenum format, GLsizei size, const void* data);
 void glGenerateTextureMipmap(GLuint texture);
@@ -38,8 +38,8 @@ void glNamedFramebufferTexture(GLuint framebuffer, GLenum attachment, GLuint tex
 void glNamedFramebufferRenderbuffer(GLuint framebuffer, GLenum attachment, GLenum target, GLuint renderbuffer);
 GLenum glCheckNamedFramebufferStatus(GLuint framebuffer, GLenum target);
 void glClearNamedFramebufferfv(GLuint framebuffer, GLenum buffer, GLint drawBuffer, const GLfloat* value);
-void glBlitNamedFramebuffer(GLuint read, GLuint draw, GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1,
-                            GLint dstX0, GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
+void glBlitNamedFramebuffer(GLuint read, GLuint draw, GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
+                            GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum filter);
 
 // Plain (non-index) buffers only: index data is uploaded by the device's draw itself.
 void glCreateBuffers(GLsizei count, GLuint* names);

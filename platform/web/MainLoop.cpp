@@ -36,11 +36,22 @@ void TellPage(int result)
     runMode = web::RunMode::None;
     if (result != 0) {
         const std::string message = lastError.empty() ? "the demo stopped on an error" : lastError;
-        EM_ASM({ if (Module['zorvexError']) Module['zorvexError'](UTF8ToString($0)); }, message.c_str());
+        EM_ASM(
+            {
+                if (Module['zorvexError'])
+                    Module['zorvexError'](UTF8ToString($0));
+            },
+            message.c_str());
     } else if (mode == web::RunMode::Capture) {
-        EM_ASM({ if (Module['zorvexDone']) Module['zorvexDone'](); });
+        EM_ASM({
+            if (Module['zorvexDone'])
+                Module['zorvexDone']();
+        });
     } else {
-        EM_ASM({ if (Module['zorvexEnded']) Module['zorvexEnded'](); });
+        EM_ASM({
+            if (Module['zorvexEnded'])
+                Module['zorvexEnded']();
+        });
     }
 }
 
@@ -105,12 +116,14 @@ bool HandFrameToHost(int64_t index, uint32_t width, uint32_t height, const std::
     std::vector<uint8_t> png;
     if (!EncodePng(width, height, rgb, png))
         return false;
-    return EM_ASM_INT({
-        if (!Module['zorvexFrame'])
-            return 0;
-        Module['zorvexFrame']($0, HEAPU8.slice($1, $1 + $2));
-        return 1;
-    }, double(index), png.data(), png.size()) != 0;
+    return EM_ASM_INT(
+               {
+                   if (!Module['zorvexFrame'])
+                       return 0;
+                   Module['zorvexFrame']($0, HEAPU8.slice($1, $1 + $2));
+                   return 1;
+               },
+               double(index), png.data(), png.size()) != 0;
 }
 
 }  // namespace platform
@@ -134,8 +147,11 @@ EMSCRIPTEN_KEEPALIVE void zorvex_capture(int width, int height, int rate, double
     char startText[32], endText[32];
     std::snprintf(startText, sizeof startText, "%.17g", start);
     std::snprintf(endText, sizeof endText, "%.17g", end);
-    std::vector<std::string> arguments = {"--ResX=" + std::to_string(width), "--ResY=" + std::to_string(height),
-                                          "--RefreshRate=60", "--FullScreen=0", "--Capture=page",
+    std::vector<std::string> arguments = {"--ResX=" + std::to_string(width),
+                                          "--ResY=" + std::to_string(height),
+                                          "--RefreshRate=60",
+                                          "--FullScreen=0",
+                                          "--Capture=page",
                                           "--CaptureRate=" + std::to_string(rate),
                                           std::string("--CaptureStart=") + startText};
     if (end >= 0.0)

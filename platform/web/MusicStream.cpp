@@ -26,8 +26,8 @@ EM_JS(int, OpenAudioContext, (), {
     const gain = context.createGain();
     gain.connect(context.destination);
     context.resume();
-    Module['zorvexMusic'] = {context: context, gain: gain, buffer: null, source: null, state: 'paused',
-                             startedAt: 0, freeSince: 0};
+    Module['zorvexMusic'] =
+        {context : context, gain : gain, buffer : null, source : null, state : 'paused', startedAt : 0, freeSince : 0};
     return 1;
 });
 
@@ -39,7 +39,8 @@ EM_JS(int, DecodeTrack, (const char* path), {
     } catch (e) {
         return 0;
     }
-    const start = function() {
+    const start = function()
+    {
         music.source = music.context.createBufferSource();
         music.source.buffer = music.buffer;
         music.source.connect(music.gain);
@@ -51,7 +52,7 @@ EM_JS(int, DecodeTrack, (const char* path), {
     music.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
         .then(function(buffer) {
             music.buffer = buffer;
-            if (music.state === 'waiting')
+            if (music.state == = 'waiting')
                 start();
         })
         .catch(function(error) {
@@ -62,13 +63,11 @@ EM_JS(int, DecodeTrack, (const char* path), {
     return 1;
 });
 
-EM_JS(void, SetTrackVolume, (float volume), {
-    Module['zorvexMusic'].gain.gain.value = volume;
-});
+EM_JS(void, SetTrackVolume, (float volume), { Module['zorvexMusic'].gain.gain.value = volume; });
 
 EM_JS(void, UnpauseTrack, (), {
     const music = Module['zorvexMusic'];
-    if (music.state !== 'paused')
+    if (music.state != = 'paused')
         return;
     music.state = 'waiting';
     if (music.buffer)
@@ -91,15 +90,15 @@ EM_JS(double, TrackPlayedSeconds, (), {
     const music = Module['zorvexMusic'];
     if (!music)
         return -1;
-    if (music.state === 'failed')
+    if (music.state == = 'failed')
         return (performance.now() - music.freeSince) / 1000;
-    if (music.state !== 'playing')
+    if (music.state != = 'playing')
         return 0;
     const context = music.context;
     let now = context.currentTime - (context.outputLatency || context.baseLatency || 0);
     if (context.getOutputTimestamp) {
         const stamp = context.getOutputTimestamp();
-        if (stamp.contextTime > 0 && context.state === 'running')
+        if (stamp.contextTime > 0 && context.state == = 'running')
             now = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
     }
     return Math.max(0, now - music.startedAt);

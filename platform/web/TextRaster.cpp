@@ -18,11 +18,15 @@ EM_JS(int, OpenCanvasFont, (const char* face, int weight, int height), {
     if (!context)
         return 0;
     const family = '"' + UTF8ToString(face) + '", Verdana, "DejaVu Sans", Arial, Helvetica, sans-serif';
-    const fontAt = function(size) { return weight + ' ' + size + 'px ' + family; };
-    const cellOf = function(size) {
+    const fontAt = function(size)
+    {
+        return weight + ' ' + size + 'px ' + family;
+    };
+    const cellOf = function(size)
+    {
         context.font = fontAt(size);
         const m = context.measureText('Mg');
-        return {ascent: m.fontBoundingBoxAscent, descent: m.fontBoundingBoxDescent};
+        return {ascent : m.fontBoundingBoxAscent, descent : m.fontBoundingBoxDescent};
     };
     // A positive height is the cell (ascent plus descent), a negative one the em size.
     let size = Math.abs(height) || 16;
@@ -33,8 +37,13 @@ EM_JS(int, OpenCanvasFont, (const char* face, int weight, int height), {
             size = Math.max(1, Math.round(100 * height / cell));
     }
     const metrics = cellOf(size);
-    Module['zorvexText'] = {canvas: canvas, context: context, font: fontAt(size), ascent: Math.round(metrics.ascent),
-                            height: Math.max(1, Math.round(metrics.ascent + metrics.descent))};
+    Module['zorvexText'] = {
+        canvas : canvas,
+        context : context,
+        font : fontAt(size),
+        ascent : Math.round(metrics.ascent),
+        height : Math.max(1, Math.round(metrics.ascent + metrics.descent))
+    };
     return Module['zorvexText'].height;
 });
 

@@ -23,7 +23,7 @@ MainWindow* activeWindow = nullptr;
 bool keysDown[4] = {};
 uint64_t musicClockBase = 0;  // wall counter when the music was unpaused
 bool musicClockRunning = false;
-uint64_t lastCounter = 0;     // what the program read last: the time its latest frame shows
+uint64_t lastCounter = 0;  // what the program read last: the time its latest frame shows
 uint32_t framesPresented = 0;
 
 uint64_t WallMicroseconds()
@@ -149,10 +149,13 @@ void MainWindow::SetCaption(const std::string&) {}
 
 void MainWindow::ShowCursor(bool show)
 {
-    EM_ASM({
-        const canvas = Module['canvas'];
-        if (canvas) canvas.style.cursor = $0 ? "" : "none";
-    }, show);
+    EM_ASM(
+        {
+            const canvas = Module['canvas'];
+            if (canvas)
+                canvas.style.cursor = $0 ? "" : "none";
+        },
+        show);
 }
 
 void MainWindow::SwapBuffers()
@@ -173,7 +176,8 @@ std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc)
         return nullptr;
     }
     // The drawing buffer is the back buffer; the page scales the element on the screen.
-    if (emscripten_set_canvas_element_size(CanvasTarget, int(desc.width), int(desc.height)) != EMSCRIPTEN_RESULT_SUCCESS) {
+    if (emscripten_set_canvas_element_size(CanvasTarget, int(desc.width), int(desc.height)) !=
+        EMSCRIPTEN_RESULT_SUCCESS) {
         web::NoteError("The page has no canvas with the id \"canvas\".");
         return nullptr;
     }

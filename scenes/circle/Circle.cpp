@@ -91,10 +91,10 @@ void Load()
 {
     if (!device)
         return;
-    resources.frontTexture =
-        device->CreateTexture(PictureSize, PictureSize, 1, gfx::Pool::Dynamic, gfx::Format::A8R8G8B8);
-    resources.backTexture =
-        device->CreateTexture(PictureSize, PictureSize, 1, gfx::Pool::Dynamic, gfx::Format::A8R8G8B8);
+    resources.frontTexture = device->CreateTexture(PictureSize, PictureSize, 1, gfx::Pool::Dynamic,
+                                                   gfx::Format::A8R8G8B8);
+    resources.backTexture = device->CreateTexture(PictureSize, PictureSize, 1, gfx::Pool::Dynamic,
+                                                  gfx::Format::A8R8G8B8);
     resources.effect = gfx::CreateEffectFromFile(*device, "Data/Circle.fo", "playing without the circle");
 }
 

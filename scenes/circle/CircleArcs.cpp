@@ -101,14 +101,26 @@ void SpawnArcGroup(ArcSet& set, uint32_t n)
         switch (edgeMode) {
         case ChannelMode::Fresh: std::tie(a.lowerEdge, a.upperEdge) = RandomEdgePair(); break;
         case ChannelMode::Hold: break;
-        case ChannelMode::Drift: a.lowerEdge += lowerEdgeStep; a.upperEdge += upperEdgeStep; break;
-        case ChannelMode::Alternate: a.lowerEdge = -a.lowerEdge; a.upperEdge = -a.upperEdge; break;
+        case ChannelMode::Drift:
+            a.lowerEdge += lowerEdgeStep;
+            a.upperEdge += upperEdgeStep;
+            break;
+        case ChannelMode::Alternate:
+            a.lowerEdge = -a.lowerEdge;
+            a.upperEdge = -a.upperEdge;
+            break;
         }
         switch (bendMode) {
         case ChannelMode::Fresh: std::tie(a.lowerBend, a.upperBend) = RandomBendPair(); break;
         case ChannelMode::Hold: break;
-        case ChannelMode::Drift: a.lowerBend += lowerBendStep; a.upperBend += upperBendStep; break;
-        case ChannelMode::Alternate: a.lowerBend = -a.lowerBend; a.upperBend = -a.upperBend; break;
+        case ChannelMode::Drift:
+            a.lowerBend += lowerBendStep;
+            a.upperBend += upperBendStep;
+            break;
+        case ChannelMode::Alternate:
+            a.lowerBend = -a.lowerBend;
+            a.upperBend = -a.upperBend;
+            break;
         }
         switch (shadeMode) {
         case ChannelMode::Fresh: a.style.shadeGradient = NextFloat() * 0.01f - 0.005f; break;
@@ -154,8 +166,8 @@ void AnimateArcSet(ArcSet& set)
         MutateArcSet(set);
         set.nextBeatTick += demoClock.ticksPerBeat;
     }
-    const float dt =
-        static_cast<float>(static_cast<double>(demoClock.frameDelta) / static_cast<double>(demoClock.frequency));
+    const float dt = static_cast<float>(static_cast<double>(demoClock.frameDelta) /
+                                        static_cast<double>(demoClock.frequency));
     for (Arc& arc : set.arcs) {
         arc.style.hue += arc.style.hueSpeed * dt;
         arc.lowerEdge += arc.lowerEdgeSpeed * dt;

@@ -43,14 +43,14 @@ FluidState& State()
 
 void Load()
 {
-    resources.stepTicks =
-        static_cast<int64_t>(static_cast<long double>(demoClock.frequency) * static_cast<long double>(0.05f));
-    resources.effect =
-        gfx::CreateEffectFromFile(*device, "Data/FluidSim.fo", "playing without the fluid and the tunnel");
-    resources.flareTexture =
-        gfx::CreateTextureFromFile(*device, "Data/Flare.dds", "playing without the tunnel's flare");
-    resources.fluidTexture =
-        device->CreateTexture(FluidGridSize, FluidGridSize, 1, gfx::Pool::Dynamic, gfx::Format::X8R8G8B8);
+    resources.stepTicks = static_cast<int64_t>(static_cast<long double>(demoClock.frequency) *
+                                               static_cast<long double>(0.05f));
+    resources.effect = gfx::CreateEffectFromFile(*device, "Data/FluidSim.fo",
+                                                 "playing without the fluid and the tunnel");
+    resources.flareTexture = gfx::CreateTextureFromFile(*device, "Data/Flare.dds",
+                                                        "playing without the tunnel's flare");
+    resources.fluidTexture = device->CreateTexture(FluidGridSize, FluidGridSize, 1, gfx::Pool::Dynamic,
+                                                   gfx::Format::X8R8G8B8);
 }
 
 void Release()
@@ -157,8 +157,7 @@ void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float s
     const double seconds = DemoSeconds();
     const auto tunnel = BuildTunnelMesh(seconds, swing, scrollSpeed);
     const gfx::Matrix view = TunnelView(seconds, amplitudeX, amplitudeY, frequencyX, frequencyY);
-    const gfx::Matrix viewProjection =
-        Multiply(view, TunnelProjection(settings.screenWidth / settings.screenHeight));
+    const gfx::Matrix viewProjection = Multiply(view, TunnelProjection(settings.screenWidth / settings.screenHeight));
     // Linear fog y + x * depth: 1 at the eye, 0 at the tunnel's far end.
     const gfx::Vector4 fogFactors{-1.0f / TunnelLength, 1.0f, 0.0f, 0.0f};
     const gfx::Vector4 auxParams{4.0f, static_cast<float>(0.5 * BeatPulse()), 0.0f, 0.0f};

@@ -45,8 +45,7 @@ gfx::Matrix TunnelView(double seconds, float amplitudeX, float amplitudeY, float
 {
     const double x = 0.5 * (std::sin(TwoPi * frequencyX * seconds) + std::sin(0.5 * frequencyX * seconds));
     // The second terms carry no 2 pi; 0.3333 is a float, as TwoPi is.
-    const double y =
-        0.5 * (std::sin(TwoPi * frequencyY * seconds) + std::sin(double{0.3333f} * frequencyY * seconds));
+    const double y = 0.5 * (std::sin(TwoPi * frequencyY * seconds) + std::sin(double{0.3333f} * frequencyY * seconds));
     const Vec3 direction{static_cast<float>(amplitudeX * x), static_cast<float>(amplitudeY * y), 1.0f};
     return LookToViewMatrix({0.0f, 0.0f, 0.0f}, direction, {0.0f, 1.0f, 0.0f});
 }
@@ -58,7 +57,8 @@ gfx::Matrix TunnelProjection(float aspect)
     const float ys = std::cos(halfAngle) / std::sin(halfAngle);
     const float xs = ys / aspect;
     const float q = TunnelLength / (TunnelLength - nearPlane);
-    return {{{xs, 0.0f, 0.0f, 0.0f}, {0.0f, ys, 0.0f, 0.0f}, {0.0f, 0.0f, q, 1.0f}, {0.0f, 0.0f, -nearPlane * q, 0.0f}}};
+    return {
+        {{xs, 0.0f, 0.0f, 0.0f}, {0.0f, ys, 0.0f, 0.0f}, {0.0f, 0.0f, q, 1.0f}, {0.0f, 0.0f, -nearPlane * q, 0.0f}}};
 }
 
 std::array<TunnelVertex, 4> BuildFlareQuad(const gfx::Matrix& view)

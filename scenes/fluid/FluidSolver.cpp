@@ -9,7 +9,10 @@ namespace {
 constexpr int32_t N = FluidGridSize;
 
 // The grid is a torus; indices never stray more than one grid away from it.
-constexpr int32_t Wrap(int32_t k) { return (k + N) & (N - 1); }
+constexpr int32_t Wrap(int32_t k)
+{
+    return (k + N) & (N - 1);
+}
 static_assert((N & (N - 1)) == 0, "wrapping by mask needs a power of two");
 
 // floor() for clamped sample positions (above -1): exact, as x + 1 is exact in double, and
@@ -27,9 +30,9 @@ std::unique_ptr<FluidSolver> CreateFluidSolver(int64_t stepTicks, float densityD
     solver->timeStep = static_cast<float>(static_cast<double>(stepTicks) / static_cast<double>(demoClock.frequency));
     solver->densityDiffusion = densityDiffusion;
     solver->viscosity = viscosity;
-    for (std::vector<float>* field : {&solver->dyeScratch, &solver->dyeRed, &solver->dyeGreen, &solver->dyeBlue,
-                                      &solver->velocityX, &solver->velocityY, &solver->velocityXPrev,
-                                      &solver->velocityYPrev})
+    for (std::vector<float>* field :
+         {&solver->dyeScratch, &solver->dyeRed, &solver->dyeGreen, &solver->dyeBlue, &solver->velocityX,
+          &solver->velocityY, &solver->velocityXPrev, &solver->velocityYPrev})
         field->assign(FluidCellCount, 0.0f);
     return solver;
 }

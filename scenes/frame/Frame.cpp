@@ -58,8 +58,10 @@ void DrawBackground(const gfx::Matrix& view)
 {
     const float w = settings.screenWidth, h = settings.screenHeight;
     const float vertices[4][4] = {
-        {-0.5f, -0.5f, 0.5f, 1.0f}, {w - 0.5f, -0.5f, 0.5f, 1.0f},
-        {-0.5f, h - 0.5f, 0.5f, 1.0f}, {w - 0.5f, h - 0.5f, 0.5f, 1.0f},
+        {-0.5f, -0.5f, 0.5f, 1.0f},
+        {w - 0.5f, -0.5f, 0.5f, 1.0f},
+        {-0.5f, h - 0.5f, 0.5f, 1.0f},
+        {w - 0.5f, h - 0.5f, 0.5f, 1.0f},
     };
     gfx::Effect& effect = *resources.frameEffect;
     device->SetFVF(gfx::VertexFormat::Xyzrhw);
@@ -85,8 +87,8 @@ void DrawEdges(const FrameModel& model, const gfx::Matrix& world, const gfx::Mat
     DrawPass("Edges", [&] {
         device->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0,
                                        static_cast<uint32_t>(model.edgeVertices.size()),
-                                       static_cast<uint32_t>(model.edgeIndices.size() / 3),
-                                       model.edgeIndices.data(), model.edgeVertices.data(), sizeof(WireVertex));
+                                       static_cast<uint32_t>(model.edgeIndices.size() / 3), model.edgeIndices.data(),
+                                       model.edgeVertices.data(), sizeof(WireVertex));
     });
 }
 
@@ -109,8 +111,7 @@ void DrawEndings(const FrameModel& model, const gfx::Matrix& world, const gfx::M
         device->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0,
                                        static_cast<uint32_t>(model.endingVertices.size()),
                                        static_cast<uint32_t>(model.endingIndices.size() / 3),
-                                       model.endingIndices.data(), model.endingVertices.data(),
-                                       sizeof(WireVertex));
+                                       model.endingIndices.data(), model.endingVertices.data(), sizeof(WireVertex));
     });
 }
 
@@ -125,9 +126,8 @@ void DrawFaces(const FrameModel& model, const gfx::Matrix& world, const gfx::Mat
     effect.SetMatrix("WorldViewProj", Multiply(Multiply(world, view), projection));
     effect.SetVector("Faces_Color", state.currentLook.facesColor);
     DrawPass("Faces", [&] {
-        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList,
-                                static_cast<uint32_t>(model.faceVertices.size() / 3), model.faceVertices.data(),
-                                sizeof(FaceVertex));
+        device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleList, static_cast<uint32_t>(model.faceVertices.size() / 3),
+                                model.faceVertices.data(), sizeof(FaceVertex));
     });
 }
 
@@ -146,12 +146,12 @@ FrameState& State()
 void Load()
 {
     resources.frameEffect = gfx::CreateEffectFromFile(*device, "Data/Frame.fo", "playing without the wire frames");
-    resources.endingTexture =
-        gfx::CreateTextureFromFile(*device, "Data/Ending.dds", "the wire frames' end points draw black");
-    resources.lineTrianglesTexture =
-        gfx::CreateTextureFromFile(*device, "Data/LineTriangles.dds", "the wire frames' patterned faces draw black");
-    resources.rubberTexture =
-        gfx::CreateTextureFromFile(*device, "Data/Rubber.dds", "the wire frames' rubber faces draw black");
+    resources.endingTexture = gfx::CreateTextureFromFile(*device, "Data/Ending.dds",
+                                                         "the wire frames' end points draw black");
+    resources.lineTrianglesTexture = gfx::CreateTextureFromFile(*device, "Data/LineTriangles.dds",
+                                                                "the wire frames' patterned faces draw black");
+    resources.rubberTexture = gfx::CreateTextureFromFile(*device, "Data/Rubber.dds",
+                                                         "the wire frames' rubber faces draw black");
     for (int index = 0; index < FrameModelCount; ++index) {
         FrameModel& model = resources.frameModels[index];
         ClearFrameModel(model);
@@ -165,7 +165,8 @@ void Load()
         const bool drawn = !model.edgeIndices.empty() || !model.faceVertices.empty();
         const std::string name = FrameModelName(index);
         platform::Warning(frameModelFiles[index], problem,
-                          drawn ? "playing with the " + name + " model as read" : "playing without the " + name + " model");
+                          drawn ? "playing with the " + name + " model as read"
+                                : "playing without the " + name + " model");
     }
 }
 

@@ -4,8 +4,14 @@
 
 namespace {
 
-float Sin(double a) { return static_cast<float>(std::sin(a)); }
-float Cos(double a) { return static_cast<float>(std::cos(a)); }
+float Sin(double a)
+{
+    return static_cast<float>(std::sin(a));
+}
+float Cos(double a)
+{
+    return static_cast<float>(std::cos(a));
+}
 
 }  // namespace
 
@@ -14,10 +20,8 @@ FrameCamera FrameCameraAt(int model, double t)
     const float sway = 0.1f * Sin(2.2 * t);
     const float time = static_cast<float>(t);
     switch (model) {
-    case 0:
-        return {{6.0f, 1.5f * Sin(2.2 * t), 0.0f}, {0.0f, 0.0f, 1.0f}, {sway, 1.0f, 0.0f}, RotationY(time)};
-    case 1:
-        return {{4.0f, -3.0f, -4.0f}, {0.0f, 2.0f, 4.0f}, {sway, 1.0f, 0.0f}, RotationY(time)};
+    case 0: return {{6.0f, 1.5f * Sin(2.2 * t), 0.0f}, {0.0f, 0.0f, 1.0f}, {sway, 1.0f, 0.0f}, RotationY(time)};
+    case 1: return {{4.0f, -3.0f, -4.0f}, {0.0f, 2.0f, 4.0f}, {sway, 1.0f, 0.0f}, RotationY(time)};
     case 2: {
         const Vec3 eye{2.0f, 6.0f, 2.0f * Sin(2.0 * t) - 8.0f};
         return {eye, Vec3{2.0f, 4.0f, 0.0f} - eye, {0.0f, 1.0f, 0.0f}, RotationY(time)};

@@ -2,6 +2,8 @@
 
 using enum FacesTexture;
 
+// Laid out by hand: one look per two lines.
+// clang-format off
 const FrameLook frameLooks[FrameLookCount] = {
     {{0.0f, 0.0f, 0.0f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f},
      {{0.3f, 0.3f, 0.3f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.4f, 0.4f, 0.4f, 1.0f}}, 0.1f, Rubber, 0},
@@ -16,3 +18,4 @@ const FrameLook frameLooks[FrameLookCount] = {
     {{0.35f, 0.77f, 0.37f, 1.0f}, {0.49f, 0.47f, 0.49f, 1.0f},
      {{0.0f, 0.0f, 0.0f, 1.0f}, {0.2f, 0.2f, 0.2f, 1.0f}, {0.2f, 0.4f, 0.2f, 1.0f}}, 0.02f, LineTriangles, 5},
 };
+// clang-format on

@@ -31,7 +31,7 @@ struct FrameResources {
 struct FrameState {
     FrameLook currentLook{};
     gfx::Vector4 backgroundA{}, backgroundB{}, backgroundC{};  // A s^2 + B s + C, s from -1 (down) to +1 (up)
-    bool frameActive = false;  // Render draws only when set
+    bool frameActive = false;                                  // Render draws only when set
     int currentVariant = NoVariant;
 };
 

@@ -72,8 +72,8 @@ void DrawSprites()
     std::vector<SpriteQuad>& quads = resources.drawList;
     quads.clear();
     quads.reserve(QuadCount());
-    const SpriteLayer* const order[5] = {&layers.topStrip, &layers.scatter[0], &layers.scatter[1],
-                                         &layers.scatter[2], &layers.bottomStrip};
+    const SpriteLayer* const order[5] = {&layers.topStrip, &layers.scatter[0], &layers.scatter[1], &layers.scatter[2],
+                                         &layers.bottomStrip};
     for (const SpriteLayer* layer : order)
         quads.insert(quads.end(), layer->quads.begin(), layer->quads.end());
     if (quads.empty())
@@ -126,8 +126,8 @@ gfx::Matrix BandMatrix(float viewWidth, float screenWidth, float screenHeight)
 void Load()
 {
     for (int i = 0; i < BackgroundCount; ++i)
-        resources.backgrounds[i] =
-            gfx::CreateTextureFromFile(*device, BackgroundFiles[i], "the landscape's sky draws black");
+        resources.backgrounds[i] = gfx::CreateTextureFromFile(*device, BackgroundFiles[i],
+                                                              "the landscape's sky draws black");
     resources.atlas = gfx::CreateTextureFromFile(*device, "Data/Landscape/LandscapeAssets.dds",
                                                  "playing the landscape without its sprites");
     resources.effect = gfx::CreateEffectFromFile(*device, "Data/Landscape.fo", "playing without the landscape");
@@ -135,8 +135,9 @@ void Load()
     SetViewSize(settings.screenWidth, settings.screenHeight);
 
     gfx::Texture* firstBackground = resources.backgrounds[0].get();
-    resources.backgroundInset =
-        firstBackground ? (1.0f / static_cast<float>(firstBackground->GetLevelDesc(0).height)) * 0.5f : 0.0f;
+    resources.backgroundInset = firstBackground
+                                    ? (1.0f / static_cast<float>(firstBackground->GetLevelDesc(0).height)) * 0.5f
+                                    : 0.0f;
     // Without the atlas file the layout of the table still moves the world (in black).
     gfx::Texture* atlas = resources.atlas.get();
     const float atlasWidth = atlas ? static_cast<float>(atlas->GetLevelDesc(0).width) : 0.0f;

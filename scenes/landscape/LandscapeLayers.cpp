@@ -116,10 +116,22 @@ void FillScatter(int i)
         float scale = 0.0f;
         float lift = 0.0f;
         switch (sel) {
-        case 0: kind = Tree; scale = Between(2.0f / 3.0f, 1.5f, r); break;
-        case 1: kind = RockOrHouse; scale = Between(0.3f, 0.6f, r); break;
-        case 2: kind = SmallPlant; scale = Between(0.2f, 0.4f, r); break;
-        case 3: kind = TallThing; scale = Between(0.4f, 0.6f, r); break;
+        case 0:
+            kind = Tree;
+            scale = Between(2.0f / 3.0f, 1.5f, r);
+            break;
+        case 1:
+            kind = RockOrHouse;
+            scale = Between(0.3f, 0.6f, r);
+            break;
+        case 2:
+            kind = SmallPlant;
+            scale = Between(0.2f, 0.4f, r);
+            break;
+        case 3:
+            kind = TallThing;
+            scale = Between(0.4f, 0.6f, r);
+            break;
         case 4:
             kind = Floater;
             scale = Between(0.2f, 0.4f, r);
@@ -184,12 +196,13 @@ void Stop()
 
 void Update()
 {
-    const float dt = static_cast<float>(static_cast<double>(demoClock.frameDelta) / static_cast<double>(demoClock.frequency));
+    const float dt = static_cast<float>(static_cast<double>(demoClock.frameDelta) /
+                                        static_cast<double>(demoClock.frequency));
     const float d = -dt;
     const float moves[5] = {BottomStripSpeed * d, ScatterSpeeds[0] * d, ScatterSpeeds[1] * d, ScatterSpeeds[2] * d,
                             TopStripSpeed * d};
     SpriteLayer* const moving[5] = {&layers.bottomStrip, &layers.scatter[0], &layers.scatter[1], &layers.scatter[2],
-                                     &layers.topStrip};
+                                    &layers.topStrip};
     for (int i = 0; i < 5; ++i) {
         ScrollLayer(*moving[i], moves[i]);
         moving[i]->frontier += moves[i];

@@ -43,9 +43,9 @@ constexpr float ScatterSpeeds[3] = {0.7f, 1.0f, 1.2f};
 // Stop empties them.
 struct LayerState {
     std::array<AtlasEntry, AtlasEntryCount> entries = atlasEntries;  // with texture coordinates
-    std::vector<int> kindEntries[KindCount];  // entry indices of each kind, ascending
-    float unitHeight = 0.0f;                  // pixels per world unit
-    float viewWidth = 0.0f;                   // the screen's width in world units
+    std::vector<int> kindEntries[KindCount];                         // entry indices of each kind, ascending
+    float unitHeight = 0.0f;                                         // pixels per world unit
+    float viewWidth = 0.0f;                                          // the screen's width in world units
     SpriteLayer bottomStrip;
     SpriteLayer topStrip;
     SpriteLayer scatter[3];

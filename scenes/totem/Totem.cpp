@@ -52,8 +52,7 @@ void DrawQuad(const TotemVertex* quad, const ColourValue& colour0, const ColourV
     effect.SetVector("ObjectColor0", ToVector(colour0));
     effect.SetVector("ObjectColor1", ToVector(colour1));
     effect.CommitChanges();
-    device->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 4, 2, quadIndices, quad,
-                                   sizeof(TotemVertex));
+    device->DrawIndexedPrimitiveUP(gfx::PrimitiveType::TriangleList, 0, 4, 2, quadIndices, quad, sizeof(TotemVertex));
 }
 
 }  // namespace
@@ -72,8 +71,8 @@ void Load()
 {
     // Without a device (a headless test) the band is still built; only drawing is skipped.
     if (device) {
-        resources.totemAtlas =
-            gfx::CreateTextureFromFile(*device, "Data/TotemAssets.dds", "the totem's tiles draw black");
+        resources.totemAtlas = gfx::CreateTextureFromFile(*device, "Data/TotemAssets.dds",
+                                                          "the totem's tiles draw black");
         resources.totemEffect = gfx::CreateEffectFromFile(*device, "Data/Totem.fo", "playing without the totem");
     }
     SetScreenMetrics(settings.screenWidth, settings.screenHeight);
@@ -174,9 +173,10 @@ void Render()
     const float left = static_cast<float>(static_cast<int>(columnLeft)) - 0.5f;
     const float right = static_cast<float>(static_cast<int>(2 * columns * cellSize + columnLeft)) - 0.5f;
     const float bottom = static_cast<float>(settings.presentParameters.BackBufferHeight) - 0.5f;
-    const TotemVertex background[4] = {
-        {left, -0.5f, 0.5f, 1.0f, 0.5f, 0.5f}, {right, -0.5f, 0.5f, 1.0f, 0.5f, 0.5f},
-        {left, bottom, 0.5f, 1.0f, 0.5f, 0.5f}, {right, bottom, 0.5f, 1.0f, 0.5f, 0.5f}};
+    const TotemVertex background[4] = {{left, -0.5f, 0.5f, 1.0f, 0.5f, 0.5f},
+                                       {right, -0.5f, 0.5f, 1.0f, 0.5f, 0.5f},
+                                       {left, bottom, 0.5f, 1.0f, 0.5f, 0.5f},
+                                       {right, bottom, 0.5f, 1.0f, 0.5f, 0.5f}};
     const ColourValue backgroundTint = FromArgb(state.backgroundColour);
     effect.SetTexture("ObjectTexture", whiteTexture.get());
     DrawQuad(background, backgroundTint, backgroundTint);

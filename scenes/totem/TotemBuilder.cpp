@@ -190,10 +190,30 @@ TotemSprite MakeTileSprite(int cellX, int cellY, float scale, uint32_t tile, boo
     const Uv tl{t.uLeft, t.vTop}, tr{t.uRight, t.vTop}, bl{t.uLeft, t.vBottom}, br{t.uRight, t.vBottom};
     Uv uv[4];
     switch (rotation) {
-    case 1: uv[0] = tr; uv[1] = br; uv[2] = tl; uv[3] = bl; break;
-    case 2: uv[0] = br; uv[1] = bl; uv[2] = tr; uv[3] = tl; break;
-    case 3: uv[0] = bl; uv[1] = tl; uv[2] = br; uv[3] = tr; break;
-    default: uv[0] = tl; uv[1] = tr; uv[2] = bl; uv[3] = br; break;
+    case 1:
+        uv[0] = tr;
+        uv[1] = br;
+        uv[2] = tl;
+        uv[3] = bl;
+        break;
+    case 2:
+        uv[0] = br;
+        uv[1] = bl;
+        uv[2] = tr;
+        uv[3] = tl;
+        break;
+    case 3:
+        uv[0] = bl;
+        uv[1] = tl;
+        uv[2] = br;
+        uv[3] = tr;
+        break;
+    default:
+        uv[0] = tl;
+        uv[1] = tr;
+        uv[2] = bl;
+        uv[3] = br;
+        break;
     }
     if (flipRows) {
         std::swap(uv[0], uv[2]);

@@ -15,7 +15,7 @@ namespace Totem {
 struct TotemTile {
     int32_t left, top, right, bottom;
     int32_t cellsWide, cellsHigh;
-    int32_t flags;  // RepeatsAcross, RepeatsDown
+    int32_t flags;                                                   // RepeatsAcross, RepeatsDown
     float uLeft = 0.0f, vTop = 0.0f, uRight = 0.0f, vBottom = 0.0f;  // set by PrepareTotemTables
 };
 static_assert(sizeof(TotemTile) == 44);
@@ -37,27 +37,20 @@ struct ColourPair {
 // The catalog as the atlas is drawn; PrepareTotemTables gives the layout's copy its texture
 // coordinates.
 inline constexpr std::array<TotemTile, TileCount> tileCatalog = {{
-    {1, 1, 33, 33, 1, 1, 3}, {35, 1, 70, 65, 1, 1, 2},
-    {71, 1, 126, 78, 1, 1, 2}, {128, 1, 141, 123, 1, 4, 2},
-    {148, 1, 168, 99, 1, 3, 2}, {175, 1, 207, 117, 1, 3, 2},
-    {210, 1, 258, 165, 1, 3, 2}, {263, 1, 312, 169, 1, 3, 2},
-    {318, 1, 366, 49, 1, 1, 0}, {368, 1, 424, 19, 2, 1, 0},
-    {425, 1, 485, 62, 1, 1, 0}, {486, 1, 565, 81, 1, 1, 0},
-    {566, 1, 624, 59, 1, 1, 0}, {627, 1, 688, 176, 1, 3, 0},
-    {693, 1, 927, 134, 2, 1, 0}, {330, 53, 411, 309, 1, 4, 2},
-    {423, 82, 495, 188, 1, 2, 0}, {501, 117, 585, 229, 1, 2, 0},
-    {557, 74, 622, 107, 2, 1, 0}, {3, 282, 56, 406, 1, 2, 0},
-    {3, 81, 108, 272, 1, 2, 0}, {115, 169, 274, 357, 1, 2, 0},
-    {79, 357, 278, 532, 3, 2, 0}, {296, 325, 426, 435, 1, 1, 0},
-    {419, 260, 597, 332, 2, 1, 0}, {592, 184, 716, 220, 3, 1, 0},
-    {621, 237, 718, 333, 1, 1, 0}, {600, 334, 731, 391, 2, 1, 0},
-    {718, 136, 850, 266, 1, 1, 0}, {851, 139, 991, 270, 1, 1, 0},
-    {736, 268, 832, 363, 1, 1, 0}, {833, 270, 1022, 348, 2, 1, 0},
-    {1, 528, 139, 565, 4, 1, 0}, {1, 564, 126, 600, 4, 1, 0},
-    {1, 602, 48, 630, 2, 1, 0}, {1, 638, 159, 666, 6, 1, 0},
-    {1, 672, 340, 738, 6, 1, 0}, {1, 853, 44, 881, 2, 1, 0},
-    {1, 745, 221, 779, 7, 1, 0}, {1, 781, 171, 815, 5, 1, 0},
-    {1, 817, 182, 851, 6, 1, 0},
+    {1, 1, 33, 33, 1, 1, 3},       {35, 1, 70, 65, 1, 1, 2},       {71, 1, 126, 78, 1, 1, 2},
+    {128, 1, 141, 123, 1, 4, 2},   {148, 1, 168, 99, 1, 3, 2},     {175, 1, 207, 117, 1, 3, 2},
+    {210, 1, 258, 165, 1, 3, 2},   {263, 1, 312, 169, 1, 3, 2},    {318, 1, 366, 49, 1, 1, 0},
+    {368, 1, 424, 19, 2, 1, 0},    {425, 1, 485, 62, 1, 1, 0},     {486, 1, 565, 81, 1, 1, 0},
+    {566, 1, 624, 59, 1, 1, 0},    {627, 1, 688, 176, 1, 3, 0},    {693, 1, 927, 134, 2, 1, 0},
+    {330, 53, 411, 309, 1, 4, 2},  {423, 82, 495, 188, 1, 2, 0},   {501, 117, 585, 229, 1, 2, 0},
+    {557, 74, 622, 107, 2, 1, 0},  {3, 282, 56, 406, 1, 2, 0},     {3, 81, 108, 272, 1, 2, 0},
+    {115, 169, 274, 357, 1, 2, 0}, {79, 357, 278, 532, 3, 2, 0},   {296, 325, 426, 435, 1, 1, 0},
+    {419, 260, 597, 332, 2, 1, 0}, {592, 184, 716, 220, 3, 1, 0},  {621, 237, 718, 333, 1, 1, 0},
+    {600, 334, 731, 391, 2, 1, 0}, {718, 136, 850, 266, 1, 1, 0},  {851, 139, 991, 270, 1, 1, 0},
+    {736, 268, 832, 363, 1, 1, 0}, {833, 270, 1022, 348, 2, 1, 0}, {1, 528, 139, 565, 4, 1, 0},
+    {1, 564, 126, 600, 4, 1, 0},   {1, 602, 48, 630, 2, 1, 0},     {1, 638, 159, 666, 6, 1, 0},
+    {1, 672, 340, 738, 6, 1, 0},   {1, 853, 44, 881, 2, 1, 0},     {1, 745, 221, 779, 7, 1, 0},
+    {1, 781, 171, 815, 5, 1, 0},   {1, 817, 182, 851, 6, 1, 0},
 }};
 
 // Each pair scaled so that its brightest channel is 1, alphas included.
@@ -75,10 +68,14 @@ constexpr std::array<ColourPair, ColourPairCount> Normalised(std::array<ColourPa
 }
 
 inline constexpr std::array<ColourPair, ColourPairCount> colourPairs = Normalised({{
-    {{0.25f, 0.21f, 0.52f, 1}, {0.57f, 0.29f, 0.46f, 1}}, {{0.18f, 0.18f, 0.88f, 1}, {0.97f, 0.37f, 0.45f, 1}},
-    {{0.69f, 1, 0.98f, 1}, {0.12f, 0.21f, 0.99f, 1}},     {{0.18f, 0.6f, 0.28f, 1}, {0.07f, 0.74f, 0.29f, 1}},
-    {{0.74f, 0.29f, 0, 1}, {0.4f, 0.55f, 0.02f, 1}},      {{0.28f, 0.05f, 0.22f, 1}, {0.65f, 0.04f, 0.09f, 1}},
-    {{0.47f, 0.62f, 0.31f, 1}, {0.83f, 0.84f, 0.32f, 1}}, {{0.02f, 0.49f, 0.11f, 1}, {0, 0.91f, 0.18f, 1}},
+    {{0.25f, 0.21f, 0.52f, 1}, {0.57f, 0.29f, 0.46f, 1}},
+    {{0.18f, 0.18f, 0.88f, 1}, {0.97f, 0.37f, 0.45f, 1}},
+    {{0.69f, 1, 0.98f, 1}, {0.12f, 0.21f, 0.99f, 1}},
+    {{0.18f, 0.6f, 0.28f, 1}, {0.07f, 0.74f, 0.29f, 1}},
+    {{0.74f, 0.29f, 0, 1}, {0.4f, 0.55f, 0.02f, 1}},
+    {{0.28f, 0.05f, 0.22f, 1}, {0.65f, 0.04f, 0.09f, 1}},
+    {{0.47f, 0.62f, 0.31f, 1}, {0.83f, 0.84f, 0.32f, 1}},
+    {{0.02f, 0.49f, 0.11f, 1}, {0, 0.91f, 0.18f, 1}},
     {{0.96f, 0.03f, 0.3f, 1}, {1, 0.87f, 0.42f, 1}},
 }});
 
@@ -100,7 +97,7 @@ static_assert(sizeof(TotemSprite) == 148);
 
 struct TotemSegment {
     uint32_t startRow = 0;
-    uint32_t endRow = 0;  // exclusive
+    uint32_t endRow = 0;    // exclusive
     bool mirrored = false;  // a vertically mirrored copy of the segment before it
     std::vector<TotemSprite> sprites;
 };
@@ -123,11 +120,11 @@ constexpr int columns = 7;
 // The builder's record: Load sets the screen metrics and the catalog's texture coordinates,
 // Totem::Start resets the build count and the banner mode.
 struct TotemLayout {
-    float cellSize = 0.0f;    // side of a cell in pixels: 16 cells per screen height
-    float columnLeft = 0.0f;  // x of the band's left edge
-    float mirrorAxis = 0.0f;  // x of the line the band is mirrored about
+    float cellSize = 0.0f;                                 // side of a cell in pixels: 16 cells per screen height
+    float columnLeft = 0.0f;                               // x of the band's left edge
+    float mirrorAxis = 0.0f;                               // x of the line the band is mirrored about
     std::array<TotemTile, TileCount> tiles = tileCatalog;  // with the loaded atlas's texture coordinates
-    uint32_t buildCount = 0;  // BuildSegment calls since Totem::Start
+    uint32_t buildCount = 0;                               // BuildSegment calls since Totem::Start
     bool bannerMode = false;
 };
 

@@ -38,11 +38,11 @@ bool OnPath(const std::string& program)
 class Child {
 public:
     struct Options {
-        std::string display;          // DISPLAY for the child; SDL_VIDEODRIVER is removed
-        fs::path workingDirectory;    // empty: the test's own
-        int stdoutFd = -1;            // -1: /dev/null
+        std::string display;        // DISPLAY for the child; SDL_VIDEODRIVER is removed
+        fs::path workingDirectory;  // empty: the test's own
+        int stdoutFd = -1;          // -1: /dev/null
         int stderrFd = -1;
-        int keepFd = -1;              // passed through unchanged (Xvfb's -displayfd)
+        int keepFd = -1;  // passed through unchanged (Xvfb's -displayfd)
     };
 
     Child(const std::vector<std::string>& argv, const Options& options)
@@ -219,8 +219,8 @@ protected:
     // The first visible window whose name matches, waiting for it to appear.
     std::string WaitForWindow(const std::string& name, double seconds)
     {
-        const std::optional<std::string> found =
-            Xdotool({"search", "--sync", "--onlyvisible", "--name", name}, seconds);
+        const std::optional<std::string> found = Xdotool({"search", "--sync", "--onlyvisible", "--name", name},
+                                                         seconds);
         return found ? found->substr(0, found->find('\n')) : std::string();
     }
 

@@ -58,9 +58,8 @@ struct OpenDialog {
 };
 
 const std::vector<platform::DisplayMode> desktopModes = {
-    {1920, 1080, 60}, {1280, 720, 50}, {640, 480, 60}, {1920, 1080, 144}, {1280, 720, 60},
-    {1920, 1080, 60}, {1280, 1024, 75}, {800, 600, 56}, {1920, 1200, 60}, {1920, 1080, 120},
-    {1280, 720, 60},
+    {1920, 1080, 60}, {1280, 720, 50}, {640, 480, 60},   {1920, 1080, 144}, {1280, 720, 60}, {1920, 1080, 60},
+    {1280, 1024, 75}, {800, 600, 56},  {1920, 1200, 60}, {1920, 1080, 120}, {1280, 720, 60},
 };
 
 }  // namespace
@@ -71,8 +70,8 @@ TEST(ConfigDialogTest, ModeListIsSortedByWidthHeightRateWithoutDuplicates)
     list.modes = {{1, 1, 1}};  // whatever was there before goes
     FillModeList(list, desktopModes, {1920, 1080, 60});
     const std::vector<OfferedMode> expected = {
-        {640, 480, 60},    {800, 600, 56},     {1280, 720, 50},   {1280, 720, 60},  {1280, 1024, 75},
-        {1920, 1080, 60},  {1920, 1080, 120},  {1920, 1080, 144}, {1920, 1200, 60},
+        {640, 480, 60},   {800, 600, 56},    {1280, 720, 50},   {1280, 720, 60},  {1280, 1024, 75},
+        {1920, 1080, 60}, {1920, 1080, 120}, {1920, 1080, 144}, {1920, 1200, 60},
     };
     EXPECT_EQ(list.modes, expected);
     EXPECT_EQ(list.desktopMode, (OfferedMode{1920, 1080, 60}));
@@ -90,22 +89,48 @@ TEST(ConfigDialogTest, OpeningOffersResolutionsAndPreselectsTheDesktopMode)
         std::optional<std::u16string> rate;
     };
     const Case cases[] = {
-        {"desktop mode preselected", desktopModes, {1920, 1080, 60},
-         {u"800 x 600", u"1280 x 720", u"1280 x 1024", u"1920 x 1080", u"1920 x 1200"}, u"1920 x 1080",
-         {u"60 Hz", u"120 Hz", u"144 Hz"}, u"60 Hz"},
-        {"desktop rate not offered: the highest", desktopModes, {1280, 720, 75},
-         {u"800 x 600", u"1280 x 720", u"1280 x 1024", u"1920 x 1080", u"1920 x 1200"}, u"1280 x 720",
-         {u"50 Hz", u"60 Hz"}, u"60 Hz"},
+        {"desktop mode preselected",
+         desktopModes,
+         {1920, 1080, 60},
+         {u"800 x 600", u"1280 x 720", u"1280 x 1024", u"1920 x 1080", u"1920 x 1200"},
+         u"1920 x 1080",
+         {u"60 Hz", u"120 Hz", u"144 Hz"},
+         u"60 Hz"},
+        {"desktop rate not offered: the highest",
+         desktopModes,
+         {1280, 720, 75},
+         {u"800 x 600", u"1280 x 720", u"1280 x 1024", u"1920 x 1080", u"1920 x 1200"},
+         u"1280 x 720",
+         {u"50 Hz", u"60 Hz"},
+         u"60 Hz"},
         {"too narrow or too low is not offered",
          {{799, 600, 60}, {800, 599, 60}, {640, 480, 60}, {800, 600, 60}, {1024, 576, 60}, {1024, 600, 60}},
-         {800, 600, 60}, {u"800 x 600", u"1024 x 600"}, u"800 x 600", {u"60 Hz"}, u"60 Hz"},
-        {"desktop below 800 x 600: nothing selected", desktopModes, {640, 480, 60},
-         {u"800 x 600", u"1280 x 720", u"1280 x 1024", u"1920 x 1080", u"1920 x 1200"}, std::nullopt, {},
+         {800, 600, 60},
+         {u"800 x 600", u"1024 x 600"},
+         u"800 x 600",
+         {u"60 Hz"},
+         u"60 Hz"},
+        {"desktop below 800 x 600: nothing selected",
+         desktopModes,
+         {640, 480, 60},
+         {u"800 x 600", u"1280 x 720", u"1280 x 1024", u"1920 x 1080", u"1920 x 1200"},
+         std::nullopt,
+         {},
          std::nullopt},
-        {"desktop resolution not listed", {{1024, 768, 60}}, {1366, 768, 60}, {u"1024 x 768"}, std::nullopt, {},
+        {"desktop resolution not listed",
+         {{1024, 768, 60}},
+         {1366, 768, 60},
+         {u"1024 x 768"},
+         std::nullopt,
+         {},
          std::nullopt},
-        {"an unknown rate is listed as 0 Hz", {{1024, 768, 0}}, {1024, 768, 0}, {u"1024 x 768"}, u"1024 x 768",
-         {u"0 Hz"}, u"0 Hz"},
+        {"an unknown rate is listed as 0 Hz",
+         {{1024, 768, 0}},
+         {1024, 768, 0},
+         {u"1024 x 768"},
+         u"1024 x 768",
+         {u"0 Hz"},
+         u"0 Hz"},
         {"no modes at all", {}, {1024, 768, 60}, {}, std::nullopt, {}, std::nullopt},
     };
     for (const Case& c : cases) {

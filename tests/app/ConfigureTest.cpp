@@ -64,8 +64,8 @@ protected:
     {
         settings = Settings{};
         bool result = true;
-        const std::string err = RunCapturingStderr(
-            [&] { return Configure(logConsole ? Args({u"--LogConsole"}) : Args({})); }, result);
+        const std::string err =
+            RunCapturingStderr([&] { return Configure(logConsole ? Args({u"--LogConsole"}) : Args({})); }, result);
         EXPECT_FALSE(result);
         return err;
     }
@@ -96,8 +96,9 @@ TEST_F(ConfigureTest, AllThreeDisplayOptionsSkipConfigDatAndDialog)
 
 TEST_F(ConfigureTest, ConfigDatOverridesPartialCommandLine)
 {
-    Write("Config.dat", std::string(fullDisplay) + "Log = { Console = false; PerformanceMonitor = 1 };\n"
-                                                   "Music = { Enabled = F; Volume = 0.25 };");
+    Write("Config.dat", std::string(fullDisplay) +
+                            "Log = { Console = false; PerformanceMonitor = 1 };\n"
+                            "Music = { Enabled = F; Volume = 0.25 };");
     ASSERT_TRUE(Configure(Args({u"--ResX=640", u"--LogConsole", u"/FullScreen", u"true"})));
     const PresentParameters& p = settings.presentParameters;
     EXPECT_EQ(p.BackBufferWidth, 1024u);
@@ -126,8 +127,8 @@ TEST_F(ConfigureTest, ConfigOptionLoadsAndLaterOptionsOverride)
 TEST_F(ConfigureTest, CommandLineErrorsShowTheSyntaxBox)
 {
     const std::vector<std::vector<std::u16string>> cases = {
-        {u"--resx=1024"}, {u"--ResX=abc"},  {u"--ResX=-5"},       {u"--FullScreen=yes"},
-        {u"--NoMusic=1"}, {u"stray"},        {u"--ResX"},          {u""},
+        {u"--resx=1024"}, {u"--ResX=abc"}, {u"--ResX=-5"}, {u"--FullScreen=yes"},
+        {u"--NoMusic=1"}, {u"stray"},      {u"--ResX"},    {u""},
     };
     for (const auto& args : cases) {
         settings = Settings{};
@@ -222,7 +223,8 @@ TEST_F(ConfigureTest, BrokenConfigFilesShowTheirWholeChainNewestFirst)
         {"Display = { BackBufferWidth = 1 } Music = 2", "Unknown error"},
         {"Display = { BackBufferWidth = 1", "Expected symbol: }"},
         {"Display = { BackBufferWidth = -5 };", "String conversion error: -5"},
-        {"Display = { BackBufferWidth = 0xZZ };", "Cannot parse TokDoc node \"BackBufferWidth\" = \"0xZZ\" to unsigned integer."},
+        {"Display = { BackBufferWidth = 0xZZ };",
+         "Cannot parse TokDoc node \"BackBufferWidth\" = \"0xZZ\" to unsigned integer."},
         {"Display = { BackBufferWidth = 1; BackBufferHeight = 2; RefreshRate = 3; BackBufferFormat = D3DFMT_22; };",
          "common::Error in BackBufferFormat"},
         {"Display = { BackBufferWidth = 1; BackBufferHeight = 2; RefreshRate = 3; BackBufferFormat = x8r8g8b8; };",
@@ -253,8 +255,9 @@ TEST_F(ConfigureTest, BrokenConfigFilesShowTheirWholeChainNewestFirst)
 
 TEST_F(ConfigureTest, ValuesReadBeforeTheFailureStay)
 {
-    Write("Config.dat", "Display = { BackBufferWidth = 1; BackBufferHeight = 2; RefreshRate = 3; "
-                        "BackBufferFormat = 22; BackBufferCount = 4; MultiSampleType = \"2_SAMPLES\"; };");
+    Write("Config.dat",
+          "Display = { BackBufferWidth = 1; BackBufferHeight = 2; RefreshRate = 3; "
+          "BackBufferFormat = 22; BackBufferCount = 4; MultiSampleType = \"2_SAMPLES\"; };");
     bool result = true;
     RunCapturingStderr([&] { return Configure({}); }, result);
     EXPECT_FALSE(result);
@@ -271,13 +274,20 @@ TEST(ProgramConfigNames, PrefixesNamesAndNumbers)
         uint32_t value;
     };
     const Case cases[] = {
-        {ParseFormatName, u"D3DFMT_X8R8G8B8", true, 22},    {ParseFormatName, u"X8R8G8B8", true, 22},
-        {ParseFormatName, u"22", true, 22},                 {ParseFormatName, u"D3DFMT_22", false, 0},
-        {ParseFormatName, u"x8r8g8b8", false, 0},           {ParseFormatName, u"DXT1", true, 0x31545844},
-        {ParseFormatName, u"D16", true, 80},                {ParseFormatName, u"UNKNOWN", true, 0},
-        {ParseMultiSampleName, u"16_SAMPLES", true, 16},    {ParseMultiSampleName, u"D3DMULTISAMPLE_NONE", true, 0},
-        {ParseSwapEffectName, u"COPY", true, 3},            {ParseSwapEffectName, u"FORCE_DWORD", true, 0x7FFFFFFF},
-        {ParsePresentIntervalName, u"THREE", true, 4},      {ParsePresentIntervalName, u"IMMEDIATE", true, 0x80000000u},
+        {ParseFormatName, u"D3DFMT_X8R8G8B8", true, 22},
+        {ParseFormatName, u"X8R8G8B8", true, 22},
+        {ParseFormatName, u"22", true, 22},
+        {ParseFormatName, u"D3DFMT_22", false, 0},
+        {ParseFormatName, u"x8r8g8b8", false, 0},
+        {ParseFormatName, u"DXT1", true, 0x31545844},
+        {ParseFormatName, u"D16", true, 80},
+        {ParseFormatName, u"UNKNOWN", true, 0},
+        {ParseMultiSampleName, u"16_SAMPLES", true, 16},
+        {ParseMultiSampleName, u"D3DMULTISAMPLE_NONE", true, 0},
+        {ParseSwapEffectName, u"COPY", true, 3},
+        {ParseSwapEffectName, u"FORCE_DWORD", true, 0x7FFFFFFF},
+        {ParsePresentIntervalName, u"THREE", true, 4},
+        {ParsePresentIntervalName, u"IMMEDIATE", true, 0x80000000u},
         {ParsePresentIntervalName, u"D3DPRESENT_INTERVAL_ONE", true, 1},
     };
     for (const Case& c : cases) {
@@ -313,11 +323,15 @@ TEST_F(ConfigureTest, ConfigWindowWithoutADisplaySaysTheDialogNeedsOne)
             Write("Config.dat", fullDisplay);
         settings = Settings{};
         bool result = true;
-        const std::string err =
-            RunCapturingStderr([&] { return Configure(Args({u"--ResX=1024", u"--ConfigWindow"})); }, result);
+        const std::string err = RunCapturingStderr(
+            [&] {
+                return Configure(Args({u"--ResX=1024", u"--ConfigWindow"}));
+            },
+            result);
         EXPECT_FALSE(result);
-        EXPECT_EQ(err, "The configuration dialog needs a display, and none is available.\n"
-                       "Leave out --ConfigWindow to use Config.dat, or give --ResX, --ResY and --RefreshRate.\n");
+        EXPECT_EQ(err,
+                  "The configuration dialog needs a display, and none is available.\n"
+                  "Leave out --ConfigWindow to use Config.dat, or give --ResX, --ResY and --RefreshRate.\n");
     }
 }
 
@@ -376,13 +390,14 @@ TEST_F(ConfigureTest, ConfigDatConversionErrorsNameTheKeyAndItsRowInTheLog)
         std::string inner;          // the line after "Cannot load configuration", without its location
         std::string note;
     };
-    const std::string full = std::string(fullDisplay) + "Log = {\n  PerformanceMonitor = 0; };\n"
-                                                        "Music = { Enabled = 1;\n  Volume = 0.5; };\n";
+    const std::string full = std::string(fullDisplay) +
+                             "Log = {\n  PerformanceMonitor = 0; };\n"
+                             "Music = { Enabled = 1;\n  Volume = 0.5; };\n";
     const Case cases[] = {
         {"FullScreen = false", "FullScreen = yes", "String conversion error: yes",
          "Cannot read the value of \"FullScreen\" in row 3."},
-        {"FullScreen = false", "FullScreen = \"\"", "String conversion error: ",
-         "Cannot read the value of \"FullScreen\" in row 3."},
+        {"FullScreen = false", "FullScreen = \"\"",
+         "String conversion error: ", "Cannot read the value of \"FullScreen\" in row 3."},
         {"BackBufferWidth = 1024", "BackBufferWidth = 1024x", "String conversion error: 1024x",
          "Cannot read the value of \"BackBufferWidth\" in row 1."},
         {"MultiSampleQuality = 0", "MultiSampleQuality = 0xZZ",
@@ -449,7 +464,10 @@ TEST_F(ConfigureTest, NotesOfTheCommonLibraryFollowOnlyInTheLog)
          "Found name Music where , or ; was expected."},
         {std::string("\xFF\xFE\0\0", 4), "LoadUnicodeFromStream: UTF-32 LE encoding not supported.",
          "Bytes 0 to 3 are FF FE 00 00, the UTF-32 LE byte-order mark. Save the text as UTF-8 or UTF-16 LE."},
-        {"\xFF\xFE" "AB" "C", "End of data inside an Unicode character.",
+        {"\xFF\xFE"
+         "AB"
+         "C",
+         "End of data inside an Unicode character.",
          "Byte 4, the last, is half a UTF-16 LE character: the text has an odd number of bytes."},
     };
     for (const Case& c : cases) {

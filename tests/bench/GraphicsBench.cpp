@@ -94,8 +94,10 @@ void SmallDraws(benchmark::State& state)
         stage.device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
         for (int i = 0; i < draws; ++i) {
             const float x = float(i % 320), y = float(i / 320 % 180);
-            const Vertex v[4] = {{x - 0.5f, y - 0.5f, 0, 1, 0, 0}, {x + 0.5f, y - 0.5f, 0, 1, 1, 0},
-                                 {x - 0.5f, y + 0.5f, 0, 1, 0, 1}, {x + 0.5f, y + 0.5f, 0, 1, 1, 1}};
+            const Vertex v[4] = {{x - 0.5f, y - 0.5f, 0, 1, 0, 0},
+                                 {x + 0.5f, y - 0.5f, 0, 1, 1, 0},
+                                 {x - 0.5f, y + 0.5f, 0, 1, 0, 1},
+                                 {x + 0.5f, y + 0.5f, 0, 1, 1, 1}};
             stage.device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, v, sizeof(Vertex));
         }
         effect->EndPass();

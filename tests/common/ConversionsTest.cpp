@@ -74,7 +74,7 @@ TEST(Conversions, StrToUintAcceptsExactlyTheDigitsOfItsBase)
 TEST(Conversions, StrToFloatAcceptsOnlyTheDecimalForm)
 {
     const std::pair<std::u16string, double> good[] = {
-        {u"1.5", 1.5}, {u" 1.5", 1.5}, {u"\t1.5", 1.5}, {u".5", 0.5}, {u"5.", 5.0},
+        {u"1.5", 1.5},        {u" 1.5", 1.5},  {u"\t1.5", 1.5}, {u".5", 0.5},     {u"5.", 5.0},
         {u"-.5e-3", -0.0005}, {u"1d2", 100.0}, {u"1D2", 100.0}, {u"+2E+1", 20.0}, {u"0", 0.0},
     };
     for (const auto& [text, value] : good) {
@@ -82,8 +82,8 @@ TEST(Conversions, StrToFloatAcceptsOnlyTheDecimalForm)
         EXPECT_EQ(StrToFloat(text, out), 0) << std::string(text.begin(), text.end());
         EXPECT_DOUBLE_EQ(out, value);
     }
-    const std::u16string bad[] = {u"1.5 ", u"1,5", u"1e", u"1e+", u".", u"+", u"inf", u"nan", u"",
-                                  u"  ", u"0x10", u"1.5f", u"--1", u"1e5.0", u"\u0661"};
+    const std::u16string bad[] = {u"1.5 ", u"1,5", u"1e",   u"1e+",  u".",   u"+",     u"inf",   u"nan",
+                                  u"",     u"  ",  u"0x10", u"1.5f", u"--1", u"1e5.0", u"\u0661"};
     for (const std::u16string& text : bad) {
         double out = -1;
         EXPECT_EQ(StrToFloat(text, out), -1) << std::string(text.begin(), text.end());
@@ -95,8 +95,9 @@ TEST(Conversions, StrToFloatAcceptsOnlyTheDecimalForm)
 TEST(Conversions, StrToFloatRefusesNumbersBeyondTheDoubleRange)
 {
     const std::pair<std::u16string, int> cases[] = {
-        {u"1e400", -2}, {u"-1e400", -2}, {u"1.8e308", -2}, {u"1D999", -2},
-        {u"1e308", 0}, {u"1.7976931348623157e308", 0}, {u"1e-400", 0}, {u"-4.9e-324", 0},
+        {u"1e400", -2}, {u"-1e400", -2},   {u"1.8e308", -2},
+        {u"1D999", -2}, {u"1e308", 0},     {u"1.7976931348623157e308", 0},
+        {u"1e-400", 0}, {u"-4.9e-324", 0},
     };
     for (const auto& [text, result] : cases) {
         double out = 123.0;

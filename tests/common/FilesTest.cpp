@@ -35,8 +35,8 @@ std::string Utf16Be(const std::u16string& text)
 
 TextEncoding Detect(const std::string& bytes, uint32_t& bom)
 {
-    return common::DetectEncoding(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                  static_cast<uint32_t>(bytes.size()), bom);
+    return common::DetectEncoding(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()),
+                                  bom);
 }
 
 TEST(DetectEncoding, MarksAndFlagTests)
@@ -51,9 +51,15 @@ TEST(DetectEncoding, MarksAndFlagTests)
         {"UTF-32 LE mark", std::string("\xFF\xFE\0\0A\0\0\0", 8), TextEncoding::Utf32Le, 4},
         {"UTF-32 LE mark, meant as UTF-16 with NUL", std::string("\xFF\xFE\0\0", 4), TextEncoding::Utf32Le, 4},
         {"UTF-32 BE mark", std::string("\0\0\xFE\xFF\0\0\0A", 8), TextEncoding::Utf32Be, 4},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "A = 1;", TextEncoding::Utf8Bom, 3},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "A = 1;",
+         TextEncoding::Utf8Bom, 3},
         {"UTF-16 LE mark", "\xFF\xFE" + Utf16Le(u"A"), TextEncoding::Utf16Le, 2},
-        {"UTF-16 LE mark, odd", "\xFF\xFE" "A", TextEncoding::Utf16Le, 2},
+        {"UTF-16 LE mark, odd",
+         "\xFF\xFE"
+         "A",
+         TextEncoding::Utf16Le, 2},
         {"UTF-16 BE mark", "\xFE\xFF" + Utf16Be(u"A"), TextEncoding::Utf16Be, 2},
         {"zero-extended ASCII", Utf16Le(u"A = 1;\r\n"), TextEncoding::Utf16Le, 0},
         {"byte-swapped ASCII", Utf16Be(u"A = 1;\r\n"), TextEncoding::Utf16Be, 0},
@@ -103,9 +109,15 @@ TEST(LoadUnicodeFromFile, DecodesEachAcceptedEncoding)
         {"le_bom.dat", "\xFF\xFE" + Utf16Le(u"A"), u"A"},
         {"le.dat", Utf16Le(u"A"), u"A"},
         {"le_long.dat", "\xFF\xFE" + Utf16Le(std::u16string(9000, u'\u0416')), std::u16string(9000, u'\u0416')},
-        {"utf8_bom.dat", "\xEF\xBB\xBF" "\xC3\xA9=1", u"\u00E9=1"},
+        {"utf8_bom.dat",
+         "\xEF\xBB\xBF"
+         "\xC3\xA9=1",
+         u"\u00E9=1"},
         {"utf8.dat", "A = \"\xE2\x82\xAC\";", u"A = \"\u20AC\";"},
-        {"utf8_broken.dat", "A\xFF" "B\xC3", u"A\uFFFDB\uFFFD"},
+        {"utf8_broken.dat",
+         "A\xFF"
+         "B\xC3",
+         u"A\uFFFDB\uFFFD"},
         {"eight.dat", "A = 1234", u"A = 1234"},
     };
     for (const Case& c : cases) {
@@ -126,17 +138,25 @@ TEST(LoadUnicodeFromFile, RefusalsCarryTheWholeChain)
         std::u16string note;   // empty: none
     };
     const Case cases[] = {
-        {"utf32le.dat", std::string("\xFF\xFE\0\0", 4), u"Files: LoadUnicodeFromStream: UTF-32 LE encoding not supported.",
+        {"utf32le.dat", std::string("\xFF\xFE\0\0", 4),
+         u"Files: LoadUnicodeFromStream: UTF-32 LE encoding not supported.",
          u"Bytes 0 to 3 are FF FE 00 00, the UTF-32 LE byte-order mark." + save},
-        {"utf32be.dat", std::string("\0\0\xFE\xFF", 4), u"Files: LoadUnicodeFromStream: UTF-32 BE encoding not supported.",
+        {"utf32be.dat", std::string("\0\0\xFE\xFF", 4),
+         u"Files: LoadUnicodeFromStream: UTF-32 BE encoding not supported.",
          u"Bytes 0 to 3 are 00 00 FE FF, the UTF-32 BE byte-order mark." + save},
-        {"utf16be.dat", "\xFE\xFF" + Utf16Be(u"A = 1"), u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
+        {"utf16be.dat", "\xFE\xFF" + Utf16Be(u"A = 1"),
+         u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
          u"Bytes 0 and 1 are FE FF, the UTF-16 BE byte-order mark." + save},
         {"utf16be_nobom.dat", Utf16Be(u"A = 1"), u"Files: LoadUnicodeFromStream: UTF-16 BE encoding not supported.",
          u"Byte 0 is zero and byte 1 is not, as in UTF-16 BE text, and there is no byte-order mark." + save},
-        {"odd.dat", "\xFF\xFE" "AB" "C", u"Stream: End of data inside an Unicode character.",
+        {"odd.dat",
+         "\xFF\xFE"
+         "AB"
+         "C",
+         u"Stream: End of data inside an Unicode character.",
          u"Byte 4, the last, is half a UTF-16 LE character: the text has an odd number of bytes."},
-        {"empty.dat", "", u"Stream: Cannot change capacity of VectorStream stream (size: 0, desired capacity: 0).", u""},
+        {"empty.dat", "", u"Stream: Cannot change capacity of VectorStream stream (size: 0, desired capacity: 0).",
+         u""},
     };
     for (const Case& c : cases) {
         const std::u16string path = testfiles::Write(c.name, c.bytes);
@@ -145,7 +165,8 @@ TEST(LoadUnicodeFromFile, RefusalsCarryTheWholeChain)
             common::LoadUnicodeFromFile(path, text);
             ADD_FAILURE() << c.name << " loaded";
         } catch (const common::Error& e) {
-            const std::vector<std::u16string> expected = {c.inner, u"Files: Cannot load Unicode characters from stream.",
+            const std::vector<std::u16string> expected = {c.inner,
+                                                          u"Files: Cannot load Unicode characters from stream.",
                                                           u"Files: Cannot load Unicode characters from file: " + path};
             EXPECT_EQ(Lines(e), expected) << c.name;
             EXPECT_EQ(e.notes, c.note.empty() ? std::vector<std::u16string>{} : std::vector<std::u16string>{c.note})
@@ -166,8 +187,10 @@ TEST(DetectEncoding, StrayNulAndEastAsianUtf16WithoutAMark)
     };
     const std::string config = "Display = { BackBufferWidth = 1024; };\n";
     const Case cases[] = {
-        {"stray NUL at an even offset", config.substr(0, 10) + std::string(1, '\0') + config.substr(11), TextEncoding::Ansi},
-        {"stray NUL at an odd offset", config.substr(0, 11) + std::string(1, '\0') + config.substr(12), TextEncoding::Ansi},
+        {"stray NUL at an even offset", config.substr(0, 10) + std::string(1, '\0') + config.substr(11),
+         TextEncoding::Ansi},
+        {"stray NUL at an odd offset", config.substr(0, 11) + std::string(1, '\0') + config.substr(12),
+         TextEncoding::Ansi},
         {"stray NUL first", std::string(1, '\0') + config.substr(1), TextEncoding::Ansi},
         {"stray NUL last", config.substr(0, config.size() - 1) + std::string(1, '\0'), TextEncoding::Ansi},
         {"two NULs in UTF-8", std::string("A = \"\xC3\xA9\0\";\0B = 1", 16), TextEncoding::Ansi},
@@ -176,7 +199,12 @@ TEST(DetectEncoding, StrayNulAndEastAsianUtf16WithoutAMark)
         {"Korean UTF-16 LE", Utf16Le(u"\uC124\uC815\uD30C\uC77C"), TextEncoding::Utf16Le},
         {"Chinese UTF-16 BE", Utf16Be(u"\u4E2D\u6587\u914D\u7F6E\u6587\u4EF6"), TextEncoding::Utf16Be},
         {"Chinese UTF-8", "\xE4\xB8\xAD\xE6\x96\x87", TextEncoding::Ansi},
-        {"Latin-1 whose byte pairs all read as East Asian", "{a ps\x80" "as \xC3" "Fx\xC3" "D;x", TextEncoding::Ansi},
+        {"Latin-1 whose byte pairs all read as East Asian",
+         "{a ps\x80"
+         "as \xC3"
+         "Fx\xC3"
+         "D;x",
+         TextEncoding::Ansi},
         {"two East Asian characters only", Utf16Le(u"\u4E2D\u6587"), TextEncoding::Ansi},
         {"Cyrillic UTF-16 LE with one space", Utf16Le(u"\u041F\u0440\u0438\u0432\u0435\u0442 \u043C\u0438\u0440"),
          TextEncoding::Utf16Le},
@@ -196,8 +224,9 @@ TEST(DetectEncoding, StrayNulAndEastAsianUtf16WithoutAMark)
         ADD_FAILURE() << "UTF-16 BE loaded";
     } catch (const common::Error& e) {
         ASSERT_EQ(e.notes.size(), 1u);
-        EXPECT_EQ(e.notes[0], u"There is no byte-order mark, and from byte 0 on every pair of bytes reads as "
-                              u"a UTF-16 BE character. Save the text as UTF-8 or UTF-16 LE.");
+        EXPECT_EQ(e.notes[0],
+                  u"There is no byte-order mark, and from byte 0 on every pair of bytes reads as "
+                  u"a UTF-16 BE character. Save the text as UTF-8 or UTF-16 LE.");
     }
 }
 
@@ -256,8 +285,7 @@ TEST(LoadUnicodeFromFile, MissingFileIsASystemError)
     } catch (common::Win32Error& e) {
         e.AddMessage(u"ProgramConfig", 9, u"Cannot load configuration from \"missing.dat\"");
         EXPECT_EQ(Lines(e), (std::vector<std::u16string>{
-                                u"(Win32Error,2) No such file or directory",
-                                u"Files: Cannot open file: " + path,
+                                u"(Win32Error,2) No such file or directory", u"Files: Cannot open file: " + path,
                                 u"Files: Cannot load Unicode characters from file: " + path,
                                 u"ProgramConfig: Cannot load configuration from \"missing.dat\""}));
         const std::u16string joined = e.Join(u"", u"\r\n");

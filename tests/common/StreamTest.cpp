@@ -66,8 +66,10 @@ TEST(Stream, RangeErrorsShowRequestPositionAndSize)
         {false, 20, Read, 4,  // a position past the end is accepted without a check
          u"Cannot read 4 bytes from memory stream - position out of range (pos: 20, size: 10)"},
         {false, 8, Write, 3, u"Cannot write 3 bytes to memory stream - position out of range (pos: 8, size: 10)"},
-        {true, -1, Write, 1, u"Cannot write 1 bytes to VectorStream stream - position out of range (pos: -1, size: 10)"},
-        {true, -1, Read, 1, u"Cannot read 1 bytes from VectorStream stream - position out of range (pos: -1, size: 10)"},
+        {true, -1, Write, 1,
+         u"Cannot write 1 bytes to VectorStream stream - position out of range (pos: -1, size: 10)"},
+        {true, -1, Read, 1,
+         u"Cannot read 1 bytes from VectorStream stream - position out of range (pos: -1, size: 10)"},
         {true, 9, ReadExact, 2,
          u"Cannot read (2) 2 bytes from VectorStream stream - position out of range (pos: 9, size: 10)"},
     };
@@ -159,9 +161,12 @@ TEST(VectorStream, RefusesAWriteThatWouldCarryThePositionPastTheSignedRange)
         const char16_t* message;
     };
     const Case cases[] = {
-        {0x7FFFFFFF, 1, u"Cannot write 1 bytes to VectorStream stream - position out of range (pos: 2147483647, size: 3)"},
-        {0x7FFFFFF0, 0x20, u"Cannot write 32 bytes to VectorStream stream - position out of range (pos: 2147483632, size: 3)"},
-        {3, 0xFFFFFFFFu, u"Cannot write 4294967295 bytes to VectorStream stream - position out of range (pos: 3, size: 3)"},
+        {0x7FFFFFFF, 1,
+         u"Cannot write 1 bytes to VectorStream stream - position out of range (pos: 2147483647, size: 3)"},
+        {0x7FFFFFF0, 0x20,
+         u"Cannot write 32 bytes to VectorStream stream - position out of range (pos: 2147483632, size: 3)"},
+        {3, 0xFFFFFFFFu,
+         u"Cannot write 4294967295 bytes to VectorStream stream - position out of range (pos: 3, size: 3)"},
     };
     for (const Case& c : cases) {
         VectorStream s;

@@ -64,8 +64,7 @@ TEST(TokDoc, Grammar)
         {u"A = 1 } B = 2", u"A=1"},
         {u"} A = 1", u""},
         {u"\"two words\" = 3", u"two words=3"},
-        {u"A = -5; B = 0x1F; C = 'c'; D = \"s\\n\"; E = 1.5e3; F = ident",
-         u"A=-5 B=0x1F C=c D=s\n E=1.5e3 F=ident"},
+        {u"A = -5; B = 0x1F; C = 'c'; D = \"s\\n\"; E = 1.5e3; F = ident", u"A=-5 B=0x1F C=c D=s\n E=1.5e3 F=ident"},
         {u"A = ; B = }", u"A= B="},
         {u"A = value { B = 1 }", u"A=value{B=1}"},
         {u"Display { W = 1 }", u"=Display{W=1}"},
@@ -84,7 +83,8 @@ TEST(TokDoc, SyntaxErrorsPointAtTheOffendingToken)
         {u"A = { B = 1 } C = 2",
          u"Tokenizer(row=1, col=15, char=15) Unknown error | Found name C where , or ; was expected."},
         {u"A = { B = 1", u"Tokenizer(row=1, col=11, char=11) Expected symbol: }"},
-        {u"A = { B = 1 ]", u"Tokenizer(row=1, col=13, char=13) Unknown error | Found symbol ] where , or ; was expected."},
+        {u"A = { B = 1 ]",
+         u"Tokenizer(row=1, col=13, char=13) Unknown error | Found symbol ] where , or ; was expected."},
         {u"A = { B = 1;\n  C = { D = 2 ]",
          u"Tokenizer(row=2, col=15, char=28) Unknown error | Found symbol ] where , or ; was expected."},
         {u"A = = 1", u"Tokenizer(row=1, col=5, char=5) Unknown error | Found symbol = where , or ; was expected."},
@@ -147,8 +147,9 @@ std::vector<std::u16string> Thrown(Action action)
 TEST(TokDoc, AccessorsConvertOrExplain)
 {
     TokDoc root;
-    common::ParseText(root, u"W = 1024; Hex = 0x1F; HexUpper = 0XfF; Neg = -5; X = 0x; Z = 0xZZ; Big = 4294967296;"
-                            u"T = true; Bad = yes; S = \"text\"; V = 0.5; Vd = 2d1; Vbad = \"1,5\"");
+    common::ParseText(root,
+                      u"W = 1024; Hex = 0x1F; HexUpper = 0XfF; Neg = -5; X = 0x; Z = 0xZZ; Big = 4294967296;"
+                      u"T = true; Bad = yes; S = \"text\"; V = 0.5; Vd = 2d1; Vbad = \"1,5\"");
     std::u16string s;
     uint32_t u = 0;
     bool b = false;
@@ -175,9 +176,9 @@ TEST(TokDoc, AccessorsConvertOrExplain)
     EXPECT_EQ(u, 255u) << "a failed conversion leaves the output";
     EXPECT_EQ(Thrown([&] { root.GetChildBool(u"Bad", b, true); }), Lines{u"String conversion error: yes"});
     EXPECT_EQ(Thrown([&] { root.GetChildBool(u"Bad", b, false); }), Lines{u"String conversion error: yes"});
-    for (auto action : std::initializer_list<std::function<void()>>{
-             [&] { root.GetChildString(u"Missing", s); }, [&] { root.GetChildUint(u"Missing", u); },
-             [&] { root.GetChildBool(u"Missing", b, true); }})
+    for (auto action : std::initializer_list<std::function<void()>>{[&] { root.GetChildString(u"Missing", s); },
+                                                                    [&] { root.GetChildUint(u"Missing", u); },
+                                                                    [&] { root.GetChildBool(u"Missing", b, true); }})
         EXPECT_EQ(Thrown(action), Lines{u"TokDoc: TokDoc subnode \"Missing\" not found"});
 
     const TokDoc& z = *root.FindChild(u"Z");
@@ -198,8 +199,8 @@ TEST(TokDoc, AccessorsConvertOrExplain)
 TEST(TokDoc, ValueToFloatRefusesValuesBeyondTheFloatRange)
 {
     const std::pair<std::u16string, bool> cases[] = {
-        {u"1e39", false}, {u"-1e39", false}, {u"3.5e38", false}, {u"1e400", false},
-        {u"3.4028235e38", true}, {u"-3.4028235e38", true}, {u"1e-50", true}, {u"0.5", true},
+        {u"1e39", false},        {u"-1e39", false},        {u"3.5e38", false}, {u"1e400", false},
+        {u"3.4028235e38", true}, {u"-3.4028235e38", true}, {u"1e-50", true},   {u"0.5", true},
     };
     for (const auto& [value, converts] : cases) {
         TokDoc root;
@@ -219,9 +220,10 @@ TEST(TokDoc, ValueToFloatRefusesValuesBeyondTheFloatRange)
 
 TEST(TokDoc, LoadFromFileReadsConfigFiles)
 {
-    const std::u16string path = testfiles::Write("Config.dat",
-        "// display\r\nDisplay = {\r\n    BackBufferWidth = 1024;\r\n    FullScreen = false;\r\n};\r\n"
-        "Music = { Volume = 0.5 }\r\n");
+    const std::u16string path =
+        testfiles::Write("Config.dat",
+                         "// display\r\nDisplay = {\r\n    BackBufferWidth = 1024;\r\n    FullScreen = false;\r\n};\r\n"
+                         "Music = { Volume = 0.5 }\r\n");
     TokDoc root;
     common::LoadFromFile(root, path);
     EXPECT_EQ(Dump(root), u"Display={BackBufferWidth=1024 FullScreen=false} Music={Volume=0.5}");

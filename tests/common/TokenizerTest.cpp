@@ -6,8 +6,8 @@
 
 namespace {
 
-using common::TokenKind;
 using common::Tokenizer;
+using common::TokenKind;
 
 struct Token {
     TokenKind kind;
@@ -91,7 +91,8 @@ TEST(Tokenizer, SplitsTokenKinds)
     using K = TokenKind;
     const std::pair<std::u16string, std::vector<std::pair<K, std::u16string>>> cases[] = {
         {u"a/b", {{K::Identifier, u"a"}, {K::Symbol, u"/"}, {K::Identifier, u"b"}, {K::End, u""}}},
-        {u"x = 1-2;", {{K::Identifier, u"x"}, {K::Symbol, u"="}, {K::Integer, u"1-2"}, {K::Symbol, u";"}, {K::End, u""}}},
+        {u"x = 1-2;",
+         {{K::Identifier, u"x"}, {K::Symbol, u"="}, {K::Integer, u"1-2"}, {K::Symbol, u";"}, {K::End, u""}}},
         {u".5", {{K::Symbol, u"."}, {K::Integer, u"5"}, {K::End, u""}}},
         {u"5.", {{K::Float, u"5."}, {K::End, u""}}},
         {u"0x1E", {{K::Integer, u"0x1E"}, {K::End, u""}}},
@@ -108,8 +109,14 @@ TEST(Tokenizer, SplitsTokenKinds)
           {K::Symbol, u"{"}, {K::Symbol, u"}"}, {K::Symbol, u";"}, {K::Symbol, u":"}, {K::Symbol, u","},
           {K::Symbol, u"."}, {K::Symbol, u"<"}, {K::Symbol, u">"}, {K::Symbol, u"?"}, {K::Symbol, u"\\"},
           {K::Symbol, u"|"}, {K::End, u""}}},
-        {u"a // c = 1\nb /* x */ c /**/ d /*/ */ e /", {{K::Identifier, u"a"}, {K::Identifier, u"b"},
-          {K::Identifier, u"c"}, {K::Identifier, u"d"}, {K::Identifier, u"e"}, {K::Symbol, u"/"}, {K::End, u""}}},
+        {u"a // c = 1\nb /* x */ c /**/ d /*/ */ e /",
+         {{K::Identifier, u"a"},
+          {K::Identifier, u"b"},
+          {K::Identifier, u"c"},
+          {K::Identifier, u"d"},
+          {K::Identifier, u"e"},
+          {K::Symbol, u"/"},
+          {K::End, u""}}},
         {u" \t\r\v\uFFFE\n", {{K::End, u""}}},
         {u"", {{K::End, u""}}},
         {u"'x' '\\'' \"\"", {{K::Char, u"x"}, {K::Char, u"'"}, {K::String, u""}, {K::End, u""}}},
@@ -150,7 +157,7 @@ TEST(Tokenizer, LineSplicingKeepsCountingCharacters)
     EXPECT_EQ(Tokens(u"a\\\r\nb\n c"), expected);
     // A carriage return directly after a backslash is dropped even without a line feed.
     EXPECT_EQ(Kinds(u"\\\rx"), (std::vector<std::pair<TokenKind, std::u16string>>{
-                                  {TokenKind::Symbol, u"\\"}, {TokenKind::Identifier, u"x"}, {TokenKind::End, u""}}));
+                                   {TokenKind::Symbol, u"\\"}, {TokenKind::Identifier, u"x"}, {TokenKind::End, u""}}));
 }
 
 TEST(Tokenizer, EveryErrorText)

@@ -39,8 +39,8 @@ TEST(MusicStream, PlaysTheSoundtrackThroughItsWholeLifecycle)
 // open for `milliseconds`, started paused and unpaused or not.
 std::string RecordedOutput(bool unpause, int milliseconds)
 {
-    const std::string file = (std::filesystem::temp_directory_path() /
-                              ("zorvex-music-" + std::to_string(::getpid()) + ".raw")).string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("zorvex-music-" + std::to_string(::getpid()) + ".raw")).string();
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {

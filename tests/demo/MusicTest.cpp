@@ -80,7 +80,8 @@ TEST_F(Music, LifecycleRunsInOrderAndOpensTheSoundtrack)
     UnpauseMusic();
     UpdateMusic();
     ReleaseMusic();
-    EXPECT_EQ(CallsWithoutPaths(), (std::vector<std::string>{"OpenDevice", "OpenStream", "PlayPaused", "Unpause", "Close"}));
+    EXPECT_EQ(CallsWithoutPaths(),
+              (std::vector<std::string>{"OpenDevice", "OpenStream", "PlayPaused", "Unpause", "Close"}));
 
     // Once released, the music is gone: nothing more reaches the sound system.
     UnpauseMusic();
@@ -99,14 +100,14 @@ TEST_F(Music, VolumeRule)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const VolumeCase cases[] = {
-        {true, 1.0f, true, nullptr},          // full volume keeps the stream's own
+        {true, 1.0f, true, nullptr},  // full volume keeps the stream's own
         {true, 0.5f, true, "SetVolume 0.500000"},
         {true, 1.5f, true, "SetVolume 1.500000"},  // the layer clamps
         {true, 0.001f, true, "SetVolume 0.001000"},
-        {true, 0.0f, false, nullptr},         // silent means no sound system at all
+        {true, 0.0f, false, nullptr},  // silent means no sound system at all
         {true, -1.0f, false, nullptr},
         {true, nan, false, nullptr},
-        {false, 1.0f, false, nullptr},        // disabled (also how capture runs)
+        {false, 1.0f, false, nullptr},  // disabled (also how capture runs)
         {false, 0.5f, false, nullptr},
     };
     for (const VolumeCase& c : cases) {

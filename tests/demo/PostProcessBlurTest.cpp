@@ -51,8 +51,8 @@ Spot BlurredDisc(uint32_t width, uint32_t height)
     const ChainStage stage(width, height, ZORVEX_BIN_DIR);
     if (!stage.Ready())
         return {width, height, {}};
-    const std::unique_ptr<gfx::Texture> disc =
-        device->CreateTexture(width, height, 1, gfx::Pool::Managed, gfx::Format::A8R8G8B8);
+    const std::unique_ptr<gfx::Texture> disc = device->CreateTexture(width, height, 1, gfx::Pool::Managed,
+                                                                     gfx::Format::A8R8G8B8);
     gfx::LockedRect locked;
     disc->LockRect(0, locked, 0);
     const double radius = height / 30.0;

@@ -90,7 +90,9 @@ TEST_F(PostProcessGlow, LightSpreadsBeyondABrightShapeOnlyWithGlow)
     // Outside it, within a few pixels on every side, the glow lights what is black without it.
     const struct {
         uint32_t x, y;
-    } outside[] = {{SquareLeft - 6, midY}, {SquareLeft + SquareSize + 5, midY}, {midX, SquareTop - 6},
+    } outside[] = {{SquareLeft - 6, midY},
+                   {SquareLeft + SquareSize + 5, midY},
+                   {midX, SquareTop - 6},
                    {midX, SquareTop + SquareSize + 5}};
     for (const auto& at : outside) {
         EXPECT_GE(Brightness(glowing, at.x, at.y), 3 * 25) << at.x << ", " << at.y;

@@ -60,7 +60,10 @@ TEST(PostProcess, GlowAndNoiseFollowTheModes)
         float glowA, glowB, noiseColour;
     };
     const Case cases[] = {
-        {1, 0, 1.5f, 0.0f, 0.0f}, {2, 1, 1.5f, 2.0f, 0.1f}, {0, 2, 0.0f, 0.0f, 1.0f}, {3, 7, 0.0f, 0.0f, 0.0f},
+        {1, 0, 1.5f, 0.0f, 0.0f},
+        {2, 1, 1.5f, 2.0f, 0.1f},
+        {0, 2, 0.0f, 0.0f, 1.0f},
+        {3, 7, 0.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         composition.glowMode = GlowMode(c.glow);

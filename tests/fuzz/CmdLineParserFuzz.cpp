@@ -12,8 +12,8 @@ namespace {
 
 void Register(common::CmdLineParser& parser)
 {
-    const char16_t* names[] = {u"ResX", u"ResY", u"RefreshRate", u"FullScreen", u"VSync",
-                               u"Config", u"ConfigWindow", u"LogConsole", u"NoMusic"};
+    const char16_t* names[] = {u"ResX",   u"ResY",         u"RefreshRate", u"FullScreen", u"VSync",
+                               u"Config", u"ConfigWindow", u"LogConsole",  u"NoMusic"};
     for (int32_t id = 1; id <= 9; ++id)
         parser.AddOption(id, names[id - 1], id <= 6);
     parser.AddShortOption(10, u'a', false);

@@ -86,10 +86,17 @@ TEST(DdsFile, RefusesWhatItCannotRead)
         const std::vector<uint8_t>& bytes;
     };
     const Case cases[] = {
-        {"empty", empty},         {"garbage", garbage},           {"truncated", truncated},
-        {"bad magic", badMagic}, {"bad header", badHeaderSize},  {"zero size", zeroSize},
-        {"huge", huge},          {"too many mips", tooManyMips}, {"cube map", cube},
-        {"DX10", dx10},          {"16-bit", rgb565},
+        {"empty", empty},
+        {"garbage", garbage},
+        {"truncated", truncated},
+        {"bad magic", badMagic},
+        {"bad header", badHeaderSize},
+        {"zero size", zeroSize},
+        {"huge", huge},
+        {"too many mips", tooManyMips},
+        {"cube map", cube},
+        {"DX10", dx10},
+        {"16-bit", rgb565},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,9 +27,11 @@ TEST_F(DeviceTest, FullTargetQuadCoversEveryPixelExactlyOnce)
     const float r = Width - 0.5f, b = Height - 0.5f;
     const VertexT list[6] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {r, -0.5f, 0, 1, 0, 0}, {-0.5f, b, 0, 1, 0, 0},
                              {r, -0.5f, 0, 1, 0, 0},     {r, b, 0, 1, 0, 0},     {-0.5f, b, 0, 1, 0, 0}};
-    const VertexT fan[4] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {r, -0.5f, 0, 1, 0, 0}, {r, b, 0, 1, 0, 0}, {-0.5f, b, 0, 1, 0, 0}};
+    const VertexT fan[4] = {
+        {-0.5f, -0.5f, 0, 1, 0, 0}, {r, -0.5f, 0, 1, 0, 0}, {r, b, 0, 1, 0, 0}, {-0.5f, b, 0, 1, 0, 0}};
     const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
-    const VertexT strip[4] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {r, -0.5f, 0, 1, 0, 0}, {-0.5f, b, 0, 1, 0, 0}, {r, b, 0, 1, 0, 0}};
+    const VertexT strip[4] = {
+        {-0.5f, -0.5f, 0, 1, 0, 0}, {r, -0.5f, 0, 1, 0, 0}, {-0.5f, b, 0, 1, 0, 0}, {r, b, 0, 1, 0, 0}};
 
     struct Case {
         const char* name;
@@ -39,7 +41,8 @@ TEST_F(DeviceTest, FullTargetQuadCoversEveryPixelExactlyOnce)
         {"strip", [&] { device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, strip, sizeof(VertexT)); }},
         {"list", [&] { device->DrawPrimitiveUP(PrimitiveType::TriangleList, 2, list, sizeof(VertexT)); }},
         {"fan", [&] { device->DrawPrimitiveUP(PrimitiveType::TriangleFan, 2, fan, sizeof(VertexT)); }},
-        {"indexed", [&] {
+        {"indexed",
+         [&] {
              device->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, strip, sizeof(VertexT));
          }},
     };
@@ -123,8 +126,8 @@ TEST_F(DeviceTest, TopRowComesFirstInTargetsAndLockedTextures)
     ASSERT_TRUE(texture->LockRect(0, locked, 0));
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] =
-                y == 0 ? 0xFFFF0000 : 0xFF0000FF;
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.bits) + y * locked.pitch)[x] = y == 0 ? 0xFFFF0000
+                                                                                                           : 0xFF0000FF;
     texture->UnlockRect(0);
     effect->SetTexture("g_Texture", texture.get());
     WithPass("Textured", [&] { Quad(-0.5f, -0.5f, 3.5f, 3.5f); });
@@ -188,7 +191,8 @@ TEST_F(DeviceTest, RowVectorMatrixMovesPointsAsDirect3DDoes)
 TEST_F(DeviceTest, CullModeKeepsOrDropsTrianglesByScreenWinding)
 {
     // On screen (y down), top-left -> top-right -> bottom-left runs clockwise.
-    const VertexT clockwise[3] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {Width - 0.5f, -0.5f, 0, 1, 0, 0}, {-0.5f, Height - 0.5f, 0, 1, 0, 0}};
+    const VertexT clockwise[3] = {
+        {-0.5f, -0.5f, 0, 1, 0, 0}, {Width - 0.5f, -0.5f, 0, 1, 0, 0}, {-0.5f, Height - 0.5f, 0, 1, 0, 0}};
     const VertexT counter[3] = {clockwise[0], clockwise[2], clockwise[1]};
     struct Case {
         uint32_t cull;

@@ -114,7 +114,8 @@ TEST_F(EffectTest, AMissingTechniqueDrawsNothingAndIsNamedOnce)
 Technique = Background {
     VertexShader = "void main() { gl_Position = PretransformedToClip(inPosition); }";
     PixelShader = "out vec4 outColor; void main() { outColor = vec4(1.0); }";
-};)", err);
+};)",
+                    err);
     ASSERT_NE(cut, nullptr) << err;
     const auto draw = [&](const char* technique) {
         const bool found = cut->SetTechnique(technique);
@@ -191,8 +192,10 @@ Sampler = g_Smooth { Filter = Linear; AddressU = Clamp; AddressV = Clamp; };
     for (int which = 0; which < 3; ++which) {
         SCOPED_TRACE(which);
         samplers->SetFloat("g_Which", float(which));
-        const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, us[which], 0.5f}, {0.5f, -0.5f, 0, 1, us[which], 0.5f},
-                              {-0.5f, 0.5f, 0, 1, us[which], 0.5f},  {0.5f, 0.5f, 0, 1, us[which], 0.5f}};
+        const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, us[which], 0.5f},
+                              {0.5f, -0.5f, 0, 1, us[which], 0.5f},
+                              {-0.5f, 0.5f, 0, 1, us[which], 0.5f},
+                              {0.5f, 0.5f, 0, 1, us[which], 0.5f}};
         DrawStrip(*samplers, v);
         EXPECT_NEAR(Pixel(ReadBack(), 0, 0).r, expected[which], 2);
     }
@@ -224,8 +227,10 @@ Sampler = g_T { Filter = Point; AddressU = Wrap; AddressV = Wrap; };
     auto texture = BlackWhiteStrip();
     ASSERT_NE(texture, nullptr);
     effect->SetTexture("g_T", texture.get());
-    const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, 1.125f, 0.5f}, {0.5f, -0.5f, 0, 1, 1.125f, 0.5f},
-                          {-0.5f, 0.5f, 0, 1, 1.125f, 0.5f},  {0.5f, 0.5f, 0, 1, 1.125f, 0.5f}};
+    const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, 1.125f, 0.5f},
+                          {0.5f, -0.5f, 0, 1, 1.125f, 0.5f},
+                          {-0.5f, 0.5f, 0, 1, 1.125f, 0.5f},
+                          {0.5f, 0.5f, 0, 1, 1.125f, 0.5f}};
     const std::pair<const char*, uint8_t> draws[] = {{"Wrapping", 0}, {"Clamping", 255}, {"Wrapping", 0}};
     for (const auto& [technique, expected] : draws) {
         SCOPED_TRACE(technique);
@@ -273,8 +278,10 @@ Sampler = g_Anisotropic { Filter = Linear; MipFilter = Linear; MaxAnisotropy = 1
     for (int which = 0; which < 2; ++which) {
         samplers->SetFloat("g_Which", float(which));
         // 4 x 32 pixels showing the whole width and half the height: 16 to 1 across, 1 to 1 down.
-        const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, 0, 0}, {3.5f, -0.5f, 0, 1, 1, 0},
-                              {-0.5f, 31.5f, 0, 1, 0, 0.5f}, {3.5f, 31.5f, 0, 1, 1, 0.5f}};
+        const VertexT v[4] = {{-0.5f, -0.5f, 0, 1, 0, 0},
+                              {3.5f, -0.5f, 0, 1, 1, 0},
+                              {-0.5f, 31.5f, 0, 1, 0, 0.5f},
+                              {3.5f, 31.5f, 0, 1, 1, 0.5f}};
         DrawStrip(*samplers, v);
         const std::vector<uint8_t> rgb = ReadBack();
         int low = 255, high = 0;
@@ -329,7 +336,9 @@ Technique = Second {
 /* a block
    comment */
 Sampler = g_T { Filter = Linear; MipFilter = Point; AddressU = Mirror; AddressV = Clamp; MaxAnisotropy = 8; };
-)"), desc, reason)) << reason;
+)"),
+                                    desc, reason))
+        << reason;
     EXPECT_EQ(desc.shared, "uniform vec4 g_A;\nuniform vec4 g_B; /* inside a string */\n");
     ASSERT_EQ(desc.techniques.size(), 2u);
     EXPECT_EQ(desc.techniques[0].name, "First");
@@ -361,8 +370,8 @@ Sampler = g_T { Filter = Linear; MipFilter = Point; AddressU = Mirror; AddressV 
 TEST(EffectFile, RefusesMalformedFilesWithAReason)
 {
     const char* const cases[] = {
-        "",                                                                         // no technique
-        "Technique = T { VertexShader = \"v\"; };",                                 // no pixel shader
+        "",                                          // no technique
+        "Technique = T { VertexShader = \"v\"; };",  // no pixel shader
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; ZEnable = maybe; };",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; Fog = true; };",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Sampler = s { Filter = Cubic; };",
@@ -370,9 +379,9 @@ TEST(EffectFile, RefusesMalformedFilesWithAReason)
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Sampler = s { MaxAnisotropy = 17; };",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; Unknown = 1;",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; Sampler = s { AddressU = Far; }; };",
-        "Technique = T { VertexShader = \"v; PixelShader = \"p\"; };",              // unfinished string
-        "Technique = T { VertexShader = \"v\" PixelShader = \"p\"; };",             // missing separator
-        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\";",               // unclosed block
+        "Technique = T { VertexShader = \"v; PixelShader = \"p\"; };",   // unfinished string
+        "Technique = T { VertexShader = \"v\" PixelShader = \"p\"; };",  // missing separator
+        "Technique = T { VertexShader = \"v\"; PixelShader = \"p\";",    // unclosed block
         "/* never closed",
         "Technique = T { VertexShader = \"v\"; PixelShader = \"p\"; }; \xC3\xA9",  // stray character
     };

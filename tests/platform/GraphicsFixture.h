@@ -95,7 +95,8 @@ protected:
         window = platform::CreateMainWindow(desc).release();
         if (window) {
             device = platform::CreateDevice(*window).release();
-            effect = gfx::CreateEffectFromFile(*device, TempFile("Test.fo", TestEffectText), "testing without it").release();
+            effect =
+                gfx::CreateEffectFromFile(*device, TempFile("Test.fo", TestEffectText), "testing without it").release();
         }
     }
 
@@ -147,10 +148,7 @@ protected:
         effect->End();
     }
 
-    static void SetColour(float r, float g, float b, float a = 1.0f)
-    {
-        effect->SetVector("g_Colour", {r, g, b, a});
-    }
+    static void SetColour(float r, float g, float b, float a = 1.0f) { effect->SetVector("g_Colour", {r, g, b, a}); }
 
     static std::vector<uint8_t> ReadBack()
     {

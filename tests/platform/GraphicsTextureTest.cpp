@@ -9,7 +9,8 @@ protected:
     // Draws `texture` 1:1 at the top-left corner and returns the back buffer.
     static std::vector<uint8_t> Show(gfx::Texture* texture, const char* technique = "Textured")
     {
-        const gfx::SurfaceDesc desc = texture ? texture->GetLevelDesc(0) : gfx::SurfaceDesc{gfx::Format::A8R8G8B8, 8, 8};
+        const gfx::SurfaceDesc desc = texture ? texture->GetLevelDesc(0)
+                                              : gfx::SurfaceDesc{gfx::Format::A8R8G8B8, 8, 8};
         effect->SetTexture("g_Texture", texture);
         WithPass(technique, [&] { Quad(-0.5f, -0.5f, desc.width - 0.5f, desc.height - 0.5f); });
         return ReadBack();
@@ -50,7 +51,8 @@ TEST_F(TextureTest, DynamicTextureShowsEachDiscardedFill)
     auto texture = device->CreateTexture(8, 8, 1, gfx::Pool::Dynamic, gfx::Format::A8R8G8B8);
     for (uint32_t colour : {0xFF102030u, 0xFFA0B0C0u}) {
         Fill(*texture, colour, gfx::LockDiscard);
-        EXPECT_EQ(Pixel(Show(texture.get()), 7, 7), (Rgb{uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)}));
+        EXPECT_EQ(Pixel(Show(texture.get()), 7, 7),
+                  (Rgb{uint8_t(colour >> 16), uint8_t(colour >> 8), uint8_t(colour)}));
     }
 }
 
@@ -80,7 +82,8 @@ TEST_F(TextureTest, LockingFollowsThePoolAndLevels)
 TEST_F(TextureTest, LoadsDdsFilesAndShowsTheirTexels)
 {
     const auto bytes = ArgbDds(8, 8);
-    auto argb = gfx::CreateTextureFromFile(*device, TempFile("Argb.dds", std::string(bytes.begin(), bytes.end())), "testing without it");
+    auto argb = gfx::CreateTextureFromFile(*device, TempFile("Argb.dds", std::string(bytes.begin(), bytes.end())),
+                                           "testing without it");
     ASSERT_NE(argb, nullptr);
     EXPECT_EQ(argb->GetLevelDesc(3).width, 1u);
     EXPECT_EQ(Pixel(Show(argb.get()), 3, 3), (Rgb{255, 0, 0}));
@@ -91,7 +94,8 @@ TEST_F(TextureTest, LoadsDdsFilesAndShowsTheirTexels)
     argb->UnlockRect(1);
 
     const auto red = RedDxt1(8, 8);
-    auto dxt = gfx::CreateTextureFromFile(*device, TempFile("Red.dds", std::string(red.begin(), red.end())), "testing without it");
+    auto dxt = gfx::CreateTextureFromFile(*device, TempFile("Red.dds", std::string(red.begin(), red.end())),
+                                          "testing without it");
     ASSERT_NE(dxt, nullptr);
     EXPECT_EQ(dxt->GetLevelDesc(0).format, gfx::Format::DXT1);
     EXPECT_EQ(Pixel(Show(dxt.get()), 5, 5), (Rgb{255, 0, 0}));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
@@ -64,7 +63,7 @@ TEST(Window, CounterAndDisplayModes)
 TEST(Window, OnlyModesABackBufferCanTakeAreListed)
 {
     const std::vector<platform::DisplayMode> given = {
-        {1920, 1080, 60, 32}, {1280, 720, 0, 24}, {800, 600, 60, 16}, {640, 480, 60, 8},
+        {1920, 1080, 60, 32}, {1280, 720, 0, 24}, {800, 600, 60, 16},  {640, 480, 60, 8},
         {0, 0, 0, 32},        {1024, 0, 60, 32},  {1024, 768, 75, 32}, {320, 200, 70, 15},
     };
     const std::vector<platform::DisplayMode> usable = platform::UsableDisplayModes(given);
@@ -135,7 +134,7 @@ TEST(Window, KeyEventsFollowTheLabelNotThePosition)
         {SDL_SCANCODE_Z, SDLK_w, platform::Key::Other},  // AZERTY W
         {SDL_SCANCODE_Y, SDLK_z, platform::Key::Z},      // QWERTZ Z
         {SDL_SCANCODE_X, SDLK_x, platform::Key::X},
-        {SDL_SCANCODE_B, SDLK_x, platform::Key::X},      // Dvorak X
+        {SDL_SCANCODE_B, SDLK_x, platform::Key::X},  // Dvorak X
         {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, platform::Key::Escape},
     };
     platform::Event event;

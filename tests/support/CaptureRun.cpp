@@ -19,8 +19,7 @@ CaptureRun CaptureTo(const std::string& path, uint32_t width, uint32_t height, d
     run.folder = path;
     const std::string logPath = path + ".stderr.txt";
     std::ostringstream command;
-    command << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " << environment << " '" << ZORVEX_BIN_DIR
-            << "/zorvex'"
+    command << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " << environment << " '" << ZORVEX_BIN_DIR << "/zorvex'"
             << " --ResX=" << width << " --ResY=" << height << " --RefreshRate=60 --FullScreen=false"
             << " --Capture='" << path << "' --CaptureStart=" << start << " --CaptureEnd=" << end << " " << options
             << " 2>'" << logPath << "'";

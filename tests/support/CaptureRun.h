@@ -19,8 +19,8 @@ struct Image {
 
 struct CaptureRun {
     int exitCode = -1;
-    std::string folder;  // or video file
-    std::string log;     // the program's stderr
+    std::string folder;                // or video file
+    std::string log;                   // the program's stderr
     std::shared_ptr<TempFolder> temp;  // the frames' own folder, if the run made one
 };
 

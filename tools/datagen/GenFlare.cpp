@@ -25,7 +25,8 @@ datagen::Image MakeFlare()
             const float window = edge * edge * (3.0f - 2.0f * edge);
             const float core = std::exp(-r * r * 30.0f);
             const float halo = 0.6f * std::exp(-r * 2.5f);
-            const float rays = std::pow(std::fabs(std::cos(3.0f * std::atan2(py, px))), 40.0f) * std::exp(-r * 3.0f) * 0.4f;
+            const float rays = std::pow(std::fabs(std::cos(3.0f * std::atan2(py, px))), 40.0f) * std::exp(-r * 3.0f) *
+                               0.4f;
             const float glow = (core + halo + rays) * window;
             // White at the core, warming towards amber outwards.
             const float warm = std::clamp(r * 2.0f, 0.0f, 1.0f);

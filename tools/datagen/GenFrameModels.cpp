@@ -21,13 +21,28 @@ struct P3 {
     double x, y, z;
 };
 
-P3 operator+(P3 a, P3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-P3 operator-(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-P3 operator*(P3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-P3 Unit(P3 a) { return a * (1.0 / std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z)); }
+P3 operator+(P3 a, P3 b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+P3 operator-(P3 a, P3 b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+P3 operator*(P3 a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+P3 Unit(P3 a)
+{
+    return a * (1.0 / std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z));
+}
 
 // Point on the horizontal circle of radius r at angle a and height y.
-P3 Around(double r, double a, double y) { return {r * std::cos(a), y, r * std::sin(a)}; }
+P3 Around(double r, double a, double y)
+{
+    return {r * std::cos(a), y, r * std::sin(a)};
+}
 
 // Small deterministic hash in [0, 1) for patterns that should look irregular but never change.
 double Hash(int a, int b)
@@ -44,7 +59,8 @@ public:
     // A point written once is shared by every face that names it.
     int Vertex(P3 p)
     {
-        const std::array<long long, 3> key = {std::llround(p.x * 1e5), std::llround(p.y * 1e5), std::llround(p.z * 1e5)};
+        const std::array<long long, 3> key = {std::llround(p.x * 1e5), std::llround(p.y * 1e5),
+                                              std::llround(p.z * 1e5)};
         const auto found = vertexIndex.find(key);
         if (found != vertexIndex.end())
             return found->second;
@@ -250,7 +266,8 @@ ObjWriter Tower()
     for (int level = 0; level < levels; ++level)
         for (int k = 0; k < 4; ++k)
             if ((level + k) % 3 == 0)
-                obj.Face({corner(level, k), corner(level, (k + 1) % 4), corner(level + 1, (k + 1) % 4), corner(level + 1, k)},
+                obj.Face({corner(level, k), corner(level, (k + 1) % 4), corner(level + 1, (k + 1) % 4),
+                          corner(level + 1, k)},
                          quadUv);
     return obj;
 }
@@ -319,7 +336,8 @@ ObjWriter Flower()
     for (int k = 0; k < 8; ++k)  // outer whorl: long, rising high past the camera, open work
         petals.push_back({k * 2 * Pi / 8, 0.3, 4.3 + 0.3 * Hash(k, 1), 0.6, 4.6 + 0.4 * Hash(k, 2), 2.3, 0.25, 2});
     for (int k = 0; k < 8; ++k)  // middle whorl, between the outer petals
-        petals.push_back({(k + 0.5) * 2 * Pi / 8, 0.25, 3.0 + 0.3 * Hash(k, 3), 0.42, 2.6 + 0.3 * Hash(k, 4), 2.5, 0.2, 1});
+        petals.push_back({(k + 0.5) * 2 * Pi / 8, 0.25, 3.0 + 0.3 * Hash(k, 3), 0.42, 2.6 + 0.3 * Hash(k, 4), 2.5, 0.2,
+                          1});
     for (int k = 0; k < 7; ++k)  // inner whorl, low around the heart
         petals.push_back({(k + 0.25) * 2 * Pi / 7, 0.2, 0.95, 0.28, 0.75, 1.6, 0.1, 1});
     const double heart = -1.0;
@@ -402,11 +420,11 @@ ObjWriter Flower()
 ObjWriter Framework()
 {
     const double g = (1.0 + std::sqrt(5.0)) / 2.0;
-    const std::vector<P3> ico = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
-                                 {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
-    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8},
-                              {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    const std::vector<P3> ico = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                                 {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                              {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     const double outer = 1.0, inner = 0.45;
     const int f = 3;
     ObjWriter obj;

@@ -39,7 +39,8 @@ datagen::Image Rubber()
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
             const float u = float(x) / size, v = float(y) / size;
-            const float blotch = 0.5f * ValueNoise(u, v, 4, 1) + 0.3f * ValueNoise(u, v, 8, 2) + 0.2f * ValueNoise(u, v, 16, 3);
+            const float blotch = 0.5f * ValueNoise(u, v, 4, 1) + 0.3f * ValueNoise(u, v, 8, 2) +
+                                 0.2f * ValueNoise(u, v, 16, 3);
             const float grain = ValueNoise(u, v, 128, 4);
             const float pore = ValueNoise(u, v, 64, 5) > 0.9f ? 0.25f : 0.0f;
             const float g = std::clamp(0.62f + 0.3f * blotch + 0.1f * grain - pore, 0.0f, 1.0f);

@@ -34,7 +34,10 @@ struct Rng {
     float Range(float lo, float hi) { return lo + (hi - lo) * Next(); }
 };
 
-float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+float Lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 
 float Smooth(float edge0, float edge1, float x)
 {
@@ -152,8 +155,13 @@ void Pine(Canvas& c, Rng& rng, int tiers, float droop)
         const float yTop = Lerp(top, crownBottom - (crownBottom - top) * 0.35f, t);
         const float yBottom = Lerp(top + (crownBottom - top) * 0.3f, crownBottom, t + 1.0f / tiers);
         const float half = (w * 0.5f - Pad) * Lerp(0.35f, 1.0f, t + 1.0f / tiers) * rng.Range(0.9f, 1.0f);
-        FillPolygon(c, {{cx, yTop}, {cx + half, yBottom}, {cx + half * 0.55f, yBottom - droop},
-                        {cx, yBottom + droop * 0.5f}, {cx - half * 0.55f, yBottom - droop}, {cx - half, yBottom}},
+        FillPolygon(c,
+                    {{cx, yTop},
+                     {cx + half, yBottom},
+                     {cx + half * 0.55f, yBottom - droop},
+                     {cx, yBottom + droop * 0.5f},
+                     {cx - half * 0.55f, yBottom - droop},
+                     {cx - half, yBottom}},
                     Ink);
     }
 }
@@ -171,8 +179,13 @@ void Crown(Canvas& c, Rng& rng, Point centre, float rx, float ry, int blobs)
 
 void Trunk(Canvas& c, float cx, float ground, float top, float baseHalf, float topHalf)
 {
-    FillPolygon(c, {{cx - baseHalf * 1.6f, ground}, {cx - baseHalf, ground - 6.0f}, {cx - topHalf, top},
-                    {cx + topHalf, top}, {cx + baseHalf, ground - 6.0f}, {cx + baseHalf * 1.6f, ground}},
+    FillPolygon(c,
+                {{cx - baseHalf * 1.6f, ground},
+                 {cx - baseHalf, ground - 6.0f},
+                 {cx - topHalf, top},
+                 {cx + topHalf, top},
+                 {cx + baseHalf, ground - 6.0f},
+                 {cx + baseHalf * 1.6f, ground}},
                 Ink);
 }
 
@@ -221,7 +234,7 @@ void House(Canvas& c, Rng& rng)
     FillRect(c, x1 - 40.0f, Pad + h * 0.06f, x1 - 22.0f, eaves - 20.0f, Ink);  // chimney
     FillRect(c, x1 - 4.0f, h * 0.62f, w - Pad - 10.0f, ground, Ink);           // shed
     FillPolygon(c, {{x1 - 4.0f, h * 0.64f}, {w - Pad - 6.0f, h * 0.7f}, {w - Pad - 6.0f, h * 0.64f}}, Ink);
-    FillRect(c, Pad, ground - 18.0f, w - Pad, ground - 15.0f, Ink);            // fence rail
+    FillRect(c, Pad, ground - 18.0f, w - Pad, ground - 15.0f, Ink);  // fence rail
     for (float x = Pad + 2.0f; x < w - Pad; x += 14.0f)
         FillRect(c, x, ground - 26.0f, x + 3.0f, ground, Ink);
     // Lit windows: a warm glass with a cross of muntins.
@@ -267,8 +280,9 @@ void Lighthouse(Canvas& c)
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     const float cx = w * 0.5f, ground = h - 2.0f;
     const float gallery = h * 0.3f;
-    FillPolygon(c, {{cx - w * 0.3f, ground}, {cx - w * 0.17f, gallery}, {cx + w * 0.17f, gallery}, {cx + w * 0.3f, ground}},
-                Ink);
+    FillPolygon(
+        c, {{cx - w * 0.3f, ground}, {cx - w * 0.17f, gallery}, {cx + w * 0.17f, gallery}, {cx + w * 0.3f, ground}},
+        Ink);
     FillRect(c, cx - w * 0.28f, gallery - 6.0f, cx + w * 0.28f, gallery, Ink);
     Light(c, {cx, gallery - 20.0f}, w * 0.09f);
     FillRect(c, cx - w * 0.14f, gallery - 34.0f, cx - w * 0.11f, gallery - 6.0f, Ink);
@@ -296,8 +310,8 @@ void SmallPlant(Canvas& c, Rng& rng, int variant)
         }
         if (variant == 7)
             for (int i = 0; i < 12; ++i)
-                FillCircle(c, {cx + rng.Range(-half * 0.8f, half * 0.8f), rng.Range(top + h * 0.35f, ground - 8.0f)}, 2.2f,
-                           Mix(Lamp, Ink, 0.35f));
+                FillCircle(c, {cx + rng.Range(-half * 0.8f, half * 0.8f), rng.Range(top + h * 0.35f, ground - 8.0f)},
+                           2.2f, Mix(Lamp, Ink, 0.35f));
         break;
     case 1:  // grass tuft
     case 8:
@@ -354,9 +368,14 @@ void SmallPlant(Canvas& c, Rng& rng, int variant)
         for (int i = 0; i < 5; ++i) {
             const Point head{cx + rng.Range(-half * 0.75f, half * 0.75f), rng.Range(top + 10.0f, h * 0.5f)};
             StrokeLine(c, {cx + rng.Range(-4.0f, 4.0f), ground}, head, 2.5f, Ink);
-            FillPolygon(c, {{head.x - 6.0f, head.y - 8.0f}, {head.x - 2.0f, head.y - 4.0f}, {head.x, head.y - 10.0f},
-                            {head.x + 2.0f, head.y - 4.0f}, {head.x + 6.0f, head.y - 8.0f}, {head.x + 5.0f, head.y + 3.0f},
-                            {head.x - 5.0f, head.y + 3.0f}},
+            FillPolygon(c,
+                        {{head.x - 6.0f, head.y - 8.0f},
+                         {head.x - 2.0f, head.y - 4.0f},
+                         {head.x, head.y - 10.0f},
+                         {head.x + 2.0f, head.y - 4.0f},
+                         {head.x + 6.0f, head.y - 8.0f},
+                         {head.x + 5.0f, head.y + 3.0f},
+                         {head.x - 5.0f, head.y + 3.0f}},
                         Ink);
         }
         for (int i = 0; i < 4; ++i)
@@ -397,7 +416,9 @@ void Windmill(Canvas& c)
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     const float cx = w * 0.5f, ground = h - 2.0f;
     const Point hub{cx, h * 0.38f};
-    FillPolygon(c, {{cx - w * 0.16f, ground}, {cx - w * 0.08f, hub.y}, {cx + w * 0.08f, hub.y}, {cx + w * 0.16f, ground}}, Ink);
+    FillPolygon(c,
+                {{cx - w * 0.16f, ground}, {cx - w * 0.08f, hub.y}, {cx + w * 0.08f, hub.y}, {cx + w * 0.16f, ground}},
+                Ink);
     FillPolygon(c, {{cx - w * 0.1f, hub.y + 2.0f}, {cx, hub.y - 16.0f}, {cx + w * 0.1f, hub.y + 2.0f}}, Ink);
     FillRect(c, cx - 5.0f, ground - 18.0f, cx + 5.0f, ground - 6.0f, Mix(Lamp, Ink, 0.3f));
     const float arm = std::min(w * 0.5f - Pad, hub.y - Pad) - 1.0f;
@@ -419,11 +440,17 @@ void TallThing(Canvas& c, Rng& rng, int entry)
     switch (entry) {
     case 20:  // cypress
         FillRect(c, cx - 3.0f, ground - 20.0f, cx + 3.0f, ground, Ink);
-        FillPolygon(c, {{cx, top}, {cx + half * 0.7f, h * 0.4f}, {cx + half, h * 0.75f}, {cx, ground - 12.0f},
-                        {cx - half, h * 0.75f}, {cx - half * 0.7f, h * 0.4f}},
+        FillPolygon(c,
+                    {{cx, top},
+                     {cx + half * 0.7f, h * 0.4f},
+                     {cx + half, h * 0.75f},
+                     {cx, ground - 12.0f},
+                     {cx - half, h * 0.75f},
+                     {cx - half * 0.7f, h * 0.4f}},
                     Ink);
         for (int i = 0; i < 14; ++i)
-            FillCircle(c, {cx + rng.Range(-half * 0.6f, half * 0.6f), rng.Range(h * 0.3f, h * 0.8f)}, half * 0.35f, Ink);
+            FillCircle(c, {cx + rng.Range(-half * 0.6f, half * 0.6f), rng.Range(h * 0.3f, h * 0.8f)}, half * 0.35f,
+                       Ink);
         break;
     case 21:  // cattails
         for (int i = 0; i < 3; ++i) {
@@ -437,19 +464,25 @@ void TallThing(Canvas& c, Rng& rng, int entry)
         break;
     case 22:  // signpost
         FillRect(c, cx - 3.0f, top + 6.0f, cx + 3.0f, ground, Ink);
-        FillPolygon(c, {{Pad, top + 16.0f}, {w - Pad - 12.0f, top + 16.0f}, {w - Pad, top + 26.0f}, {w - Pad - 12.0f, top + 36.0f},
-                        {Pad, top + 36.0f}},
+        FillPolygon(c,
+                    {{Pad, top + 16.0f},
+                     {w - Pad - 12.0f, top + 16.0f},
+                     {w - Pad, top + 26.0f},
+                     {w - Pad - 12.0f, top + 36.0f},
+                     {Pad, top + 36.0f}},
                     Ink);
-        FillPolygon(c, {{Pad + 12.0f, top + 44.0f}, {w - Pad, top + 44.0f}, {w - Pad, top + 62.0f}, {Pad + 12.0f, top + 62.0f},
-                        {Pad, top + 53.0f}},
+        FillPolygon(c,
+                    {{Pad + 12.0f, top + 44.0f},
+                     {w - Pad, top + 44.0f},
+                     {w - Pad, top + 62.0f},
+                     {Pad + 12.0f, top + 62.0f},
+                     {Pad, top + 53.0f}},
                     Ink);
         break;
     case 23:  // lamp post
         LampPost(c, false);
         break;
-    case 38:
-        LampPost(c, true);
-        break;
+    case 38: LampPost(c, true); break;
     case 24: {  // sunflower
         const Point head{cx + 4.0f, top + half * 0.9f};
         StrokeLine(c, {cx, ground}, head, 3.5f, Ink);
@@ -477,22 +510,22 @@ void TallThing(Canvas& c, Rng& rng, int entry)
             const Point tip{cx + side * half * rng.Range(0.6f, 0.95f), y - rng.Range(10.0f, 25.0f)};
             StrokeLine(c, {cx, y}, tip, 2.0f, Ink);
             for (int k = 0; k < 5; ++k)
-                FillCircle(c, {Lerp(cx, tip.x, rng.Range(0.4f, 1.0f)), tip.y + rng.Range(-4.0f, 8.0f)}, rng.Range(5.0f, 9.0f),
-                           Ink);
+                FillCircle(c, {Lerp(cx, tip.x, rng.Range(0.4f, 1.0f)), tip.y + rng.Range(-4.0f, 8.0f)},
+                           rng.Range(5.0f, 9.0f), Ink);
         }
         FillEllipse(c, {cx, top + 22.0f}, half * 0.4f, 18.0f, Ink);
         break;
     case 27:  // fence section
         for (int i = 0; i < 4; ++i) {
             const float x = Lerp(Pad + 4.0f, w - Pad - 10.0f, static_cast<float>(i) / 3.0f);
-            FillPolygon(c, {{x, ground}, {x, top + 10.0f}, {x + 3.0f, top + 4.0f}, {x + 6.0f, top + 10.0f}, {x + 6.0f, ground}}, Ink);
+            FillPolygon(
+                c, {{x, ground}, {x, top + 10.0f}, {x + 3.0f, top + 4.0f}, {x + 6.0f, top + 10.0f}, {x + 6.0f, ground}},
+                Ink);
         }
         FillRect(c, Pad, h * 0.35f, w - Pad, h * 0.42f, Ink);
         FillRect(c, Pad, h * 0.7f, w - Pad, h * 0.77f, Ink);
         break;
-    case 33:
-        Windmill(c);
-        break;
+    case 33: Windmill(c); break;
     default:  // a thin pine
         Pine(c, rng, 6, 4.0f);
         break;
@@ -507,8 +540,11 @@ void Balloon(Canvas& c)
     const float cx = w * 0.5f, r = w * 0.5f - Pad;
     const Point centre{cx, Pad + r};
     FillCircle(c, centre, r, Ink);
-    FillPolygon(c, {{cx - r * 0.95f, centre.y + r * 0.3f}, {cx + r * 0.95f, centre.y + r * 0.3f}, {cx + r * 0.3f, centre.y + r * 1.35f},
-                    {cx - r * 0.3f, centre.y + r * 1.35f}},
+    FillPolygon(c,
+                {{cx - r * 0.95f, centre.y + r * 0.3f},
+                 {cx + r * 0.95f, centre.y + r * 0.3f},
+                 {cx + r * 0.3f, centre.y + r * 1.35f},
+                 {cx - r * 0.3f, centre.y + r * 1.35f}},
                 Ink);
     const float basketTop = h - Pad - 12.0f;
     StrokeLine(c, {cx - r * 0.3f, centre.y + r * 1.3f}, {cx - 6.0f, basketTop}, 1.5f, Ink);
@@ -568,7 +604,8 @@ void Cloud(Canvas& c, Rng& rng)
                 const float d2 = ((px - p.x) * (px - p.x) + (py - p.y) * (py - p.y)) / (p.r * p.r);
                 density += std::exp(-1.5f * d2);
             }
-            density += 0.35f * (ValueNoise(px / w, py / w, 12, seed) + 0.5f * ValueNoise(px / w, py / w, 24, seed + 1) - 0.75f);
+            density += 0.35f *
+                       (ValueNoise(px / w, py / w, 12, seed) + 0.5f * ValueNoise(px / w, py / w, 24, seed + 1) - 0.75f);
             // No puff reaches the border: the density fades to nothing 8 pixels inside it.
             const float margin = std::min(std::min(px, w - px), std::min(py, h - py));
             density *= Smooth(Pad, Pad + 8.0f, margin);
@@ -693,7 +730,8 @@ float Haze(float u, float v, int seed)
 {
     float haze = 0.0f;
     for (int i = 0; i < 3; ++i) {
-        const float centre = 0.36f + 0.07f * static_cast<float>(i) + 0.03f * (ValueNoise(u, 0.5f, 3, seed + 3 * i) - 0.5f);
+        const float centre = 0.36f + 0.07f * static_cast<float>(i) +
+                             0.03f * (ValueNoise(u, 0.5f, 3, seed + 3 * i) - 0.5f);
         const float thickness = 0.008f + 0.012f * ValueNoise(u, 0.5f, 5, seed + 3 * i + 1);
         const float strength = Smooth(0.25f, 0.75f, ValueNoise(u, 0.5f, 4, seed + 3 * i + 2));
         const float d = (v - centre) / thickness;
@@ -758,13 +796,30 @@ int main(int argc, char** argv)
     const std::string dataDir = argv[1];
     try {
         const Palette palettes[4] = {
-            {"Blue", {0.02f, 0.04f, 0.16f, 1}, {0.45f, 0.72f, 0.98f, 1}, {0.22f, 0.38f, 0.68f, 1}, {0.1f, 0.17f, 0.38f, 1}},
-            {"Green", {0.01f, 0.1f, 0.07f, 1}, {0.62f, 0.92f, 0.55f, 1}, {0.28f, 0.56f, 0.32f, 1}, {0.1f, 0.3f, 0.16f, 1}},
-            {"Orange", {0.22f, 0.04f, 0.1f, 1}, {1.0f, 0.72f, 0.28f, 1}, {0.78f, 0.36f, 0.2f, 1}, {0.46f, 0.15f, 0.12f, 1}},
-            {"Purple", {0.05f, 0.02f, 0.14f, 1}, {0.88f, 0.5f, 0.88f, 1}, {0.46f, 0.26f, 0.6f, 1}, {0.25f, 0.12f, 0.38f, 1}},
+            {"Blue",
+             {0.02f, 0.04f, 0.16f, 1},
+             {0.45f, 0.72f, 0.98f, 1},
+             {0.22f, 0.38f, 0.68f, 1},
+             {0.1f, 0.17f, 0.38f, 1}},
+            {"Green",
+             {0.01f, 0.1f, 0.07f, 1},
+             {0.62f, 0.92f, 0.55f, 1},
+             {0.28f, 0.56f, 0.32f, 1},
+             {0.1f, 0.3f, 0.16f, 1}},
+            {"Orange",
+             {0.22f, 0.04f, 0.1f, 1},
+             {1.0f, 0.72f, 0.28f, 1},
+             {0.78f, 0.36f, 0.2f, 1},
+             {0.46f, 0.15f, 0.12f, 1}},
+            {"Purple",
+             {0.05f, 0.02f, 0.14f, 1},
+             {0.88f, 0.5f, 0.88f, 1},
+             {0.46f, 0.26f, 0.6f, 1},
+             {0.25f, 0.12f, 0.38f, 1}},
         };
         for (int i = 0; i < 4; ++i)
-            WriteDds(dataDir + "/Landscape/Bkg_" + palettes[i].name + ".dds", MakeBackground(palettes[i], 1234u + i * 977u));
+            WriteDds(dataDir + "/Landscape/Bkg_" + palettes[i].name + ".dds",
+                     MakeBackground(palettes[i], 1234u + i * 977u));
         WriteDds(dataDir + "/Landscape/LandscapeAssets.dds", MakeAtlas());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "GenLandscape: %s\n", e.what());

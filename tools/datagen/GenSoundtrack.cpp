@@ -20,11 +20,11 @@ using namespace datagen;
 namespace {
 
 constexpr double BeatSeconds = 60.0 / 136.0;
-constexpr double FinalBeat = 288.0;       // the last hit, 127.06 s; the picture fades out until 128 s
-constexpr double TrackSeconds = 130.5;    // 128 s of show plus the ring-out of the last chord
+constexpr double FinalBeat = 288.0;     // the last hit, 127.06 s; the picture fades out until 128 s
+constexpr double TrackSeconds = 130.5;  // 128 s of show plus the ring-out of the last chord
 constexpr double FadeStartSeconds = 127.6;
-constexpr float MixGain = 0.5f;           // about -12 LUFS in the groove; the limiter only catches peaks
-constexpr float CeilingDb = -2.0f;        // leaves room for the peaks the lossy coding adds
+constexpr float MixGain = 0.5f;     // about -12 LUFS in the groove; the limiter only catches peaks
+constexpr float CeilingDb = -2.0f;  // leaves room for the peaks the lossy coding adds
 
 double At(double beat)
 {
@@ -58,13 +58,13 @@ struct MelodyNote {
     double beat, length;
     int pitch;
 };
-const std::vector<MelodyNote> MelodyA = {
-    {0, 1.5, 76}, {1.5, 0.5, 74}, {2, 1, 72}, {3, 1, 76}, {4, 1.5, 77}, {5.5, 0.5, 76}, {6, 1, 72}, {7, 1, 69},
-    {8, 1.5, 79}, {9.5, 0.5, 76}, {10, 1, 72}, {11, 1, 76}, {12, 2, 74}, {14, 1, 71}, {15, 0.75, 74}};
-const std::vector<MelodyNote> MelodyB = {
-    {0, 1.5, 81}, {1.5, 0.5, 79}, {2, 1, 76}, {3, 1, 72}, {4, 1.5, 84}, {5.5, 0.5, 81}, {6, 1, 77}, {7, 1, 81},
-    {8, 1.5, 79}, {9.5, 0.5, 76}, {10, 1, 79}, {11, 1, 84}, {12, 1.5, 83}, {13.5, 0.5, 86}, {14, 1, 83},
-    {15, 0.75, 79}};
+const std::vector<MelodyNote> MelodyA = {{0, 1.5, 76},   {1.5, 0.5, 74}, {2, 1, 72},  {3, 1, 76},   {4, 1.5, 77},
+                                         {5.5, 0.5, 76}, {6, 1, 72},     {7, 1, 69},  {8, 1.5, 79}, {9.5, 0.5, 76},
+                                         {10, 1, 72},    {11, 1, 76},    {12, 2, 74}, {14, 1, 71},  {15, 0.75, 74}};
+const std::vector<MelodyNote> MelodyB = {{0, 1.5, 81},  {1.5, 0.5, 79},  {2, 1, 76},  {3, 1, 72},
+                                         {4, 1.5, 84},  {5.5, 0.5, 81},  {6, 1, 77},  {7, 1, 81},
+                                         {8, 1.5, 79},  {9.5, 0.5, 76},  {10, 1, 79}, {11, 1, 84},
+                                         {12, 1.5, 83}, {13.5, 0.5, 86}, {14, 1, 83}, {15, 0.75, 79}};
 
 bool KickAt(double beat)
 {
@@ -135,7 +135,8 @@ void ComposeDrums(Score& score)
         score.risers.push_back(Hit(phraseEnd - fillBeats, 0.4f, 0.3));
         if (KickAt(phraseEnd - 1))
             for (int i = 0; i < 5; ++i)
-                score.snares.push_back(Hit(phraseEnd - 0.625 + i * 0.125, 0.35f + 0.12f * i, 0.0, i % 2 ? 0.25f : -0.25f));
+                score.snares.push_back(Hit(phraseEnd - 0.625 + i * 0.125, 0.35f + 0.12f * i, 0.0,
+                                           i % 2 ? 0.25f : -0.25f));
     }
     // The breakdown builds up over its second half.
     score.risers.push_back(Hit(168, 0.55f, At(8) - 0.02));
@@ -204,7 +205,8 @@ void ComposeMelody(Score& score)
 
 // Renders a part straight into `bus`; every instrument is linear in the velocity, so the
 // part's gain rides on it.
-void AddPart(const std::vector<Note>& notes, void (*instrument)(const Note&, StereoBuffer&), float gain, StereoBuffer& bus)
+void AddPart(const std::vector<Note>& notes, void (*instrument)(const Note&, StereoBuffer&), float gain,
+             StereoBuffer& bus)
 {
     for (Note note : notes) {
         note.velocity *= gain;

@@ -149,7 +149,8 @@ void FeatherStack(Canvas& c, int count)
     const Vec2 centre{c.w / 2, period * 0.5f};
     Canvas band{q, c.w, period, c.outline, {}};
     band.Fill(SdEllipse(q, centre, {c.w / 2 - 0.5f, period / 2}), sel, 1.0f);
-    const float barbs = std::fabs(std::fmod(q.y + std::fabs(q.x - c.w / 2) * 0.6f, period / 4) - period / 8) - period / 20;
+    const float barbs = std::fabs(std::fmod(q.y + std::fabs(q.x - c.w / 2) * 0.6f, period / 4) - period / 8) -
+                        period / 20;
     if (band.ink.alpha > 0 && band.ink.shade > 0)
         band.FillFlat(barbs, sel, 0.75f);
     band.FillFlat(std::fabs(q.x - c.w / 2) - c.w * 0.05f, 0.0f, 0.0f);
@@ -235,7 +236,8 @@ void Feather(Canvas& c)
     const Vec2 radii{c.w / 2 - 0.5f, c.h * 0.45f - 0.5f};
     c.Fill(SdEllipse(c.p, centre, radii), 0.0f, 1.0f);
     if (SdEllipse(c.p, centre, radii) < -c.outline) {
-        const float barbs = std::fabs(std::fmod(c.p.y + std::fabs(c.p.x - c.w / 2) * 0.8f, c.h / 7) - c.h / 14) - c.h / 40;
+        const float barbs = std::fabs(std::fmod(c.p.y + std::fabs(c.p.x - c.w / 2) * 0.8f, c.h / 7) - c.h / 14) -
+                            c.h / 40;
         c.FillFlat(barbs, 1.0f, 0.8f);
         c.FillFlat(c.p.y - c.h * 0.22f, 1.0f, 1.0f);  // a coloured tip
     }
@@ -249,7 +251,9 @@ void Wings(Canvas& c, int feathers, bool body)
         for (int i = feathers - 1; i >= 0; --i) {
             const float a = Pi * (0.08f + 0.34f * i / std::max(1, feathers - 1));
             const Vec2 dir{side * std::cos(a), -std::sin(a)};
-            const float len = std::min(c.w / 2 / std::max(0.2f, std::fabs(dir.x)), (c.h * 0.85f) / std::max(0.2f, -dir.y)) * 0.92f;
+            const float len = std::min(c.w / 2 / std::max(0.2f, std::fabs(dir.x)),
+                                       (c.h * 0.85f) / std::max(0.2f, -dir.y)) *
+                              0.92f;
             const float thick = std::min(c.w, c.h) * 0.07f;
             c.Fill(SdCapsule(c.p, root + dir * (len * 0.2f), root + dir * (len - thick), thick),
                    static_cast<float>(i & 1), 1.0f - 0.05f * i);
@@ -258,7 +262,8 @@ void Wings(Canvas& c, int feathers, bool body)
         c.Fill(SdEllipse(c.p, {c.w / 2, c.h * 0.6f}, {c.w * 0.1f, c.h * 0.38f}), 1.0f, 0.9f);
         c.Fill(SdCircle(c.p, {c.w / 2, c.h * 0.24f}, std::min(c.w * 0.1f, c.h * 0.2f)), 0.0f, 1.0f);
         Eye(c, {c.w / 2, c.h * 0.24f}, c.w * 0.05f, c.w * 0.035f);
-        c.Fill(SdTriangle(c.p, {c.w * 0.47f, c.h * 0.3f}, {c.w * 0.53f, c.h * 0.3f}, {c.w / 2, c.h * 0.42f}), 1.0f, 0.7f);
+        c.Fill(SdTriangle(c.p, {c.w * 0.47f, c.h * 0.3f}, {c.w * 0.53f, c.h * 0.3f}, {c.w / 2, c.h * 0.42f}), 1.0f,
+               0.7f);
     }
 }
 
@@ -267,10 +272,13 @@ void BeakHead(Canvas& c)
     const float r = std::min(c.w * 0.36f, c.h * 0.36f);
     const Vec2 head{c.w * 0.4f, c.h * 0.45f};
     c.Fill(SdTriangle(c.p, {head.x + r * 0.5f, head.y - r * 0.4f}, {c.w - 1.0f, head.y + r * 0.6f},
-                      {head.x + r * 0.3f, head.y + r * 0.8f}), 1.0f, 1.0f);
+                      {head.x + r * 0.3f, head.y + r * 0.8f}),
+           1.0f, 1.0f);
     c.Fill(SdCircle(c.p, head, r), 0.0f, 1.0f);
-    c.FillFlat(SdCapsule(c.p, {head.x - r * 0.8f, head.y + r * 0.9f}, {head.x + r * 0.2f, c.h - 3.0f}, r * 0.35f), 0.0f, 0.8f);
-    c.Fill(SdCapsule(c.p, {head.x - r * 0.7f, head.y + r * 0.8f}, {head.x + r * 0.1f, c.h - r * 0.4f - 1}, r * 0.38f), 1.0f, 0.7f);
+    c.FillFlat(SdCapsule(c.p, {head.x - r * 0.8f, head.y + r * 0.9f}, {head.x + r * 0.2f, c.h - 3.0f}, r * 0.35f), 0.0f,
+               0.8f);
+    c.Fill(SdCapsule(c.p, {head.x - r * 0.7f, head.y + r * 0.8f}, {head.x + r * 0.1f, c.h - r * 0.4f - 1}, r * 0.38f),
+           1.0f, 0.7f);
     Eye(c, {head.x + r * 0.1f, head.y - r * 0.15f}, r * 0.45f, r * 0.3f);
 }
 
@@ -295,8 +303,10 @@ void Owl(Canvas& c)
     for (int i = 0; i < 4; ++i)  // breast feathers
         c.Fill(SdEllipse(c.p, {c.w / 2, c.h * (0.62f + 0.08f * i)}, {c.w * (0.26f - 0.04f * i), c.h * 0.05f}), 1.0f,
                1.0f - 0.1f * i);
-    c.Fill(SdTriangle(c.p, {c.w * 0.1f, c.h * 0.02f}, {c.w * 0.3f, c.h * 0.2f}, {c.w * 0.12f, c.h * 0.25f}), 1.0f, 1.0f);
-    c.Fill(SdTriangle(c.p, {c.w * 0.9f, c.h * 0.02f}, {c.w * 0.7f, c.h * 0.2f}, {c.w * 0.88f, c.h * 0.25f}), 1.0f, 1.0f);
+    c.Fill(SdTriangle(c.p, {c.w * 0.1f, c.h * 0.02f}, {c.w * 0.3f, c.h * 0.2f}, {c.w * 0.12f, c.h * 0.25f}), 1.0f,
+           1.0f);
+    c.Fill(SdTriangle(c.p, {c.w * 0.9f, c.h * 0.02f}, {c.w * 0.7f, c.h * 0.2f}, {c.w * 0.88f, c.h * 0.25f}), 1.0f,
+           1.0f);
     c.Fill(SdCircle(c.p, {c.w * 0.3f, c.h * 0.32f}, c.w * 0.2f), 1.0f, 0.7f);
     c.Fill(SdCircle(c.p, {c.w * 0.7f, c.h * 0.32f}, c.w * 0.2f), 1.0f, 0.7f);
     Eye(c, {c.w * 0.3f, c.h * 0.32f}, c.w * 0.15f, c.w * 0.13f);
@@ -308,7 +318,8 @@ void Fish(Canvas& c)
 {
     c.Fill(SdTriangle(c.p, {c.w * 0.72f, c.h / 2}, {c.w - 1.0f, 1.0f}, {c.w - 1.0f, c.h - 1.0f}), 1.0f, 1.0f);
     c.Fill(SdEllipse(c.p, {c.w * 0.4f, c.h / 2}, {c.w * 0.38f, c.h / 2 - 0.5f}), 0.0f, 1.0f);
-    const float scales = std::fabs(std::fmod(c.p.x + std::fabs(c.p.y - c.h / 2) * 0.5f, c.h * 0.35f) - c.h * 0.175f) - c.h * 0.03f;
+    const float scales = std::fabs(std::fmod(c.p.x + std::fabs(c.p.y - c.h / 2) * 0.5f, c.h * 0.35f) - c.h * 0.175f) -
+                         c.h * 0.03f;
     if (c.p.x > c.w * 0.3f && SdEllipse(c.p, {c.w * 0.4f, c.h / 2}, {c.w * 0.38f, c.h / 2 - 0.5f}) < -c.outline)
         c.FillFlat(scales, 1.0f, 0.8f);
     Eye(c, {c.w * 0.17f, c.h * 0.42f}, c.h * 0.2f, c.h * 0.16f);
@@ -347,7 +358,8 @@ void ArrowBand(Canvas& c)
     const int count = 4;
     for (int i = 0; i < count; ++i) {
         const float x0 = c.w * (0.04f + 0.24f * i);
-        c.Fill(SdTriangle(c.p, {x0, 1.0f}, {x0 + c.w * 0.2f, c.h / 2}, {x0, c.h - 1.0f}), static_cast<float>(i & 1), 1.0f);
+        c.Fill(SdTriangle(c.p, {x0, 1.0f}, {x0 + c.w * 0.2f, c.h / 2}, {x0, c.h - 1.0f}), static_cast<float>(i & 1),
+               1.0f);
     }
 }
 
@@ -356,8 +368,8 @@ void Wing(Canvas& c)
     for (int i = 5; i >= 0; --i) {
         const float y = c.h * (0.2f + 0.12f * i);
         const float len = c.w * (0.95f - 0.1f * i);
-        c.Fill(SdCapsule(c.p, {c.h * 0.2f, y}, {len - c.h * 0.1f, y - c.h * 0.08f}, c.h * 0.1f), static_cast<float>(i & 1),
-               1.0f - 0.04f * i);
+        c.Fill(SdCapsule(c.p, {c.h * 0.2f, y}, {len - c.h * 0.1f, y - c.h * 0.08f}, c.h * 0.1f),
+               static_cast<float>(i & 1), 1.0f - 0.04f * i);
     }
     c.Fill(SdCircle(c.p, {c.h * 0.3f, c.h * 0.5f}, c.h * 0.28f), 1.0f, 0.8f);
     Eye(c, {c.h * 0.3f, c.h * 0.5f}, c.h * 0.2f, c.h * 0.14f);
@@ -367,38 +379,38 @@ void Wing(Canvas& c)
 std::vector<Motif> OrdinaryMotifs()
 {
     return {
-        Diamonds,                                                    // 0
-        [](Canvas& c) { Chevrons(c, 2); },                           // 1
-        [](Canvas& c) { ZigzagPole(c, 1); },                         // 2
-        [](Canvas& c) { Beads(c, 8); },                              // 3
-        [](Canvas& c) { Beads(c, 6); },                              // 4
-        [](Canvas& c) { Teeth(c, 4); },                              // 5
-        [](Canvas& c) { FeatherStack(c, 3); },                       // 6
-        [](Canvas& c) { EyeColumn(c, 3); },                          // 7
-        SingleEye,                                                   // 8
-        [](Canvas& c) { ZigzagBand(c, 4); },                         // 9
-        [](Canvas& c) { Rings(c, 4); },                              // 10
-        [](Canvas& c) { Sun(c, 12); },                               // 11
-        Quartered,                                                   // 12
-        Feather,                                                     // 13
-        [](Canvas& c) { Wings(c, 6, true); },                        // 14
-        [](Canvas& c) { EyeColumn(c, 4); },                          // 15
-        BeakHead,                                                    // 16
-        Mask,                                                        // 17
-        EyePair,                                                     // 18
-        Feather,                                                     // 19
-        Owl,                                                         // 20
-        Mask,                                                        // 21
-        [](Canvas& c) { Wings(c, 7, true); },                        // 22
-        BeakHead,                                                    // 23
-        Fish,                                                        // 24
-        [](Canvas& c) { ZigzagBand(c, 6); },                         // 25
-        SingleEye,                                                   // 26
-        Wing,                                                        // 27
-        [](Canvas& c) { Sun(c, 16); },                               // 28
-        [](Canvas& c) { Rosette(c, 8); },                            // 29
-        Spiral,                                                      // 30
-        ArrowBand,                                                   // 31
+        Diamonds,                               // 0
+        [](Canvas& c) { Chevrons(c, 2); },      // 1
+        [](Canvas& c) { ZigzagPole(c, 1); },    // 2
+        [](Canvas& c) { Beads(c, 8); },         // 3
+        [](Canvas& c) { Beads(c, 6); },         // 4
+        [](Canvas& c) { Teeth(c, 4); },         // 5
+        [](Canvas& c) { FeatherStack(c, 3); },  // 6
+        [](Canvas& c) { EyeColumn(c, 3); },     // 7
+        SingleEye,                              // 8
+        [](Canvas& c) { ZigzagBand(c, 4); },    // 9
+        [](Canvas& c) { Rings(c, 4); },         // 10
+        [](Canvas& c) { Sun(c, 12); },          // 11
+        Quartered,                              // 12
+        Feather,                                // 13
+        [](Canvas& c) { Wings(c, 6, true); },   // 14
+        [](Canvas& c) { EyeColumn(c, 4); },     // 15
+        BeakHead,                               // 16
+        Mask,                                   // 17
+        EyePair,                                // 18
+        Feather,                                // 19
+        Owl,                                    // 20
+        Mask,                                   // 21
+        [](Canvas& c) { Wings(c, 7, true); },   // 22
+        BeakHead,                               // 23
+        Fish,                                   // 24
+        [](Canvas& c) { ZigzagBand(c, 6); },    // 25
+        SingleEye,                              // 26
+        Wing,                                   // 27
+        [](Canvas& c) { Sun(c, 16); },          // 28
+        [](Canvas& c) { Rosette(c, 8); },       // 29
+        Spiral,                                 // 30
+        ArrowBand,                              // 31
     };
 }
 

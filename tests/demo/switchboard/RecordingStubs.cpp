@@ -21,6 +21,8 @@
 
 std::vector<std::string> calls;
 
+// Laid out by hand: one stub per line.
+// clang-format off
 namespace {
 void Record(const std::string& call) { calls.push_back(call); }
 }
@@ -114,3 +116,4 @@ void ResetDemoState()
     circleRenderThrows = false;
     calls.clear();
 }
+// clang-format on

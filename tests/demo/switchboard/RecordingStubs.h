@@ -5,7 +5,9 @@
 // Every call the switchboard and the timeline make, in order.
 extern std::vector<std::string> calls;
 
-namespace gfx { class Surface; }
+namespace gfx {
+class Surface;
+}
 extern gfx::Surface* sceneSurfaceStub;  // what SceneSurface() returns; null at reset
 extern bool circleRenderThrows;         // Circle::Render throws after recording itself
 

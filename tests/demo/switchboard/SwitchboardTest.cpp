@@ -108,8 +108,8 @@ TEST(Switchboard, ComposeFrameRestoresTheTargetBeforePostProcessing)
     ResetDemoState();
     sceneKind = SceneKind::Circle;
     ComposeFrame();
-    EXPECT_THAT(calls, ElementsAre("GetRenderTarget", "Circle::Render", "DrawOverlay", "DrawCredits",
-                                   "SetRenderTarget", "RunPostProcess"));
+    EXPECT_THAT(calls, ElementsAre("GetRenderTarget", "Circle::Render", "DrawOverlay", "DrawCredits", "SetRenderTarget",
+                                   "RunPostProcess"));
 }
 
 // With the post-processing targets present the scene is drawn into the scene target, and the

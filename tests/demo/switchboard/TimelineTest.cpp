@@ -15,8 +15,14 @@ using ::testing::ElementsAre;
 
 namespace {
 
-int64_t Beat(int64_t beat) { return beat * demoClock.ticksPerBeat; }
-int64_t Seconds(double s) { return static_cast<int64_t>(s * demoClock.frequency); }
+int64_t Beat(int64_t beat)
+{
+    return beat * demoClock.ticksPerBeat;
+}
+int64_t Seconds(double s)
+{
+    return static_cast<int64_t>(s * demoClock.frequency);
+}
 
 }  // namespace
 
@@ -39,10 +45,10 @@ TEST(Timeline, AStalledFrameFiresEveryDueCueInOrder)
     demoClock.now = Beat(69);
     UpdateTimeline();
     EXPECT_EQ(timeline.timelineState, 3010u);
-    EXPECT_THAT(calls, ElementsAre("Fluid::Stop", "Fluid::Start",  // 1000: tunnel
-                                   "Fluid::Stop", "Circle::Start",  // 3000 (2000 only sets noise)
+    EXPECT_THAT(calls, ElementsAre("Fluid::Stop", "Fluid::Start",      // 1000: tunnel
+                                   "Fluid::Stop", "Circle::Start",     // 3000 (2000 only sets noise)
                                    "Circle::Stop", "Circle::Start"));  // 3010: restart
-    EXPECT_EQ(composition.noiseMode, NoiseMode::None);  // reset by the stop of cue 3000
+    EXPECT_EQ(composition.noiseMode, NoiseMode::None);                 // reset by the stop of cue 3000
 }
 
 TEST(Timeline, WholeShowVisitsEveryCueOnceInOrder)

@@ -43,7 +43,7 @@ struct Case {
     Fault fault;
     int exitCode = -1;
     std::string log{};
-    double bandLit = -1.0;  // the landscape atlas's cases: share of the band's middle that is lit
+    double bandLit = -1.0;       // the landscape atlas's cases: share of the band's middle that is lit
     render::Image modelFrame{};  // the wire-frame models' cases: a frame that shows the model
 };
 
@@ -140,8 +140,8 @@ void RunCase(Case& c, const fs::path& root)
     const std::string log = (folder / "stderr.txt").string();
     std::ostringstream command;
     command << "cd '" << folder.string() << "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./zorvex"
-            << " --ResX=64 --ResY=36 --CaptureRate=" << FramesPerSecond << " --Capture='" << output << "' 2>'"
-            << log << "'";
+            << " --ResX=64 --ResY=36 --CaptureRate=" << FramesPerSecond << " --Capture='" << output << "' 2>'" << log
+            << "'";
     const int status = std::system(command.str().c_str());
     c.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log);

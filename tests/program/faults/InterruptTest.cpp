@@ -102,23 +102,34 @@ TEST(Interrupt, AnInterruptedRunLeavesItsOutputFolderAsItWas)
 {
     struct Case {
         const char* name;
-        const char* output;   // under the case's folder
-        const char* earlier;  // an earlier file's content there; nullptr: an empty folder
+        const char* output;                // under the case's folder
+        const char* earlier;               // an earlier file's content there; nullptr: an empty folder
         std::vector<std::string> options;  // OUT stands for the output's path
         const char* message;
         // Whether the run is under way, from its folder and its stderr so far.
         std::function<bool(const fs::path& output, const std::string& log)> started;
     };
     const Case cases[] = {
-        {"frames", "frames", nullptr, {"--CaptureRate=30", "--Capture=OUT"}, "Capture interrupted.",
+        {"frames",
+         "frames",
+         nullptr,
+         {"--CaptureRate=30", "--Capture=OUT"},
+         "Capture interrupted.",
          [](const fs::path& output, const std::string&) { return FilesIn(output) >= 5; }},
-        {"video", "show.mp4", "the earlier video", {"--CaptureRate=30", "--Capture=OUT"}, "Capture interrupted.",
+        {"video",
+         "show.mp4",
+         "the earlier video",
+         {"--CaptureRate=30", "--Capture=OUT"},
+         "Capture interrupted.",
          [](const fs::path& output, const std::string&) {
              std::error_code error;
              const fs::path partial = output.parent_path() / ".show.partial.mp4";
              return fs::exists(partial, error) && fs::file_size(partial, error) > 0;
          }},
-        {"benchmark", "figures.json", "the earlier figures", {"--LogConsole", "--Benchmark=OUT"},
+        {"benchmark",
+         "figures.json",
+         "the earlier figures",
+         {"--LogConsole", "--Benchmark=OUT"},
          "Benchmark interrupted.",
          [](const fs::path&, const std::string& log) { return log.find("loading done") != std::string::npos; }},
     };

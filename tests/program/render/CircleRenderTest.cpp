@@ -18,8 +18,8 @@ using CircleTest::RgbImage;
 // Beats 64 to 80 (28.24 s to 35.29 s) with restart cues on beats 68, 72 and 76; frame N shows
 // N / 60 s. The layouts depend on every draw the demo made before, so the checks hold for any
 // layout rather than for particular pictures.
-constexpr int CaptureFirst = 1716;  // 28.6 s
-constexpr int CaptureEnd = 2064;    // 34.4 s, clear of the zoom pulse before beat 80
+constexpr int CaptureFirst = 1716;                   // 28.6 s
+constexpr int CaptureEnd = 2064;                     // 34.4 s, clear of the zoom pulse before beat 80
 constexpr int RestartFrames[] = {1800, 1906, 2012};  // first frames at or after beats 68, 72, 76
 
 // Frames inside the four layouts, clear of the cues.

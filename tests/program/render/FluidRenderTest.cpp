@@ -64,9 +64,9 @@ TEST(FluidRender, TunnelWallsFadeIntoFogWithTheFlareAtTheEnd)
 
     // Where the tunnel's end lies on screen at this moment. Frame N shows the update of frame N - 1.
     const double shown = double(index - 1) / 60.0;
-    const gfx::Matrix viewProjection =
-        Multiply(TunnelView(shown, 0.9f, 0.4f, BeatSeconds, float(double(BeatSeconds) * 0.4456)),
-                 TunnelProjection(float(Width) / Height));
+    const gfx::Matrix viewProjection = Multiply(TunnelView(shown, 0.9f, 0.4f, BeatSeconds,
+                                                           float(double(BeatSeconds) * 0.4456)),
+                                                TunnelProjection(float(Width) / Height));
     const gfx::Vector4 end = Transform({0.0f, 0.0f, 50.0f, 1.0f}, viewProjection);
     const float endX = (end.x / end.w + 1.0f) * 0.5f * Width, endY = (1.0f - end.y / end.w) * 0.5f * Height;
     ASSERT_TRUE(endX > 20 && endX < Width - 20 && endY > 20 && endY < Height - 20) << endX << ", " << endY;

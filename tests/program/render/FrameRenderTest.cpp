@@ -69,7 +69,8 @@ std::vector<Rgb> GradientColours(const FrameLook& look)
             const float a = (c0 - 2 * c1 + c2) / 2, b = (c2 - c0) / 2;
             return int(std::clamp((a * s + b) * s + c1, 0.0f, 1.0f) * 255.0f + 0.5f);
         };
-        colours.push_back({channel(c[0].x, c[1].x, c[2].x), channel(c[0].y, c[1].y, c[2].y), channel(c[0].z, c[1].z, c[2].z)});
+        colours.push_back({channel(c[0].x, c[1].x, c[2].x), channel(c[0].y, c[1].y, c[2].y),
+                           channel(c[0].z, c[1].z, c[2].z)});
     }
     return colours;
 }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 constexpr int Width = 320, Height = 180;
@@ -89,8 +88,9 @@ TEST_F(LandscapeRender, BlackBarsAboveAndBelowAColouredBand)
         EXPECT_LT(MeanLuma(f, 0, Height * 8 / 100), 12.0);
         EXPECT_LT(MeanLuma(f, Height * 92 / 100, Height), 12.0);
         // The sky shows between the silhouettes, in colour.
-        const double coloured = Fraction(f, Height * 15 / 100, Height * 60 / 100,
-                                         [](const Frame& g, int x, int y) { return g.Luma(x, y) > 25 && g.Chroma(x, y) > 25; });
+        const double coloured = Fraction(f, Height * 15 / 100, Height * 60 / 100, [](const Frame& g, int x, int y) {
+            return g.Luma(x, y) > 25 && g.Chroma(x, y) > 25;
+        });
         EXPECT_GT(coloured, 0.2);
     }
 }
@@ -158,11 +158,11 @@ namespace {
 TEST(LandscapeFloorRender, NoSkyLineOnTheBandsLastRow)
 {
     constexpr int W = 640, H = 360, Rate = 10, First = 455, Last = 459;  // 45.5 .. 46 s
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zorvex-render-landscape-floor-" + std::to_string(getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("zorvex-render-landscape-floor-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    const render::CaptureRun run = render::CaptureTo(folder.string(), W, H, double(First) / Rate,
-                                                     (Last + 0.5) / Rate, "--CaptureRate=" + std::to_string(Rate));
+    const render::CaptureRun run = render::CaptureTo(folder.string(), W, H, double(First) / Rate, (Last + 0.5) / Rate,
+                                                     "--CaptureRate=" + std::to_string(Rate));
     ASSERT_EQ(run.exitCode, 0) << run.log;
     for (int index = First; index <= Last; ++index) {
         SCOPED_TRACE(index);

@@ -61,9 +61,10 @@ TEST(ProgramRun, HelpAndVersionPrintAndEndWithoutRunning)
         const ProgramResult run = RunProgram(Program, option, folder);
         EXPECT_EQ(run.exitCode, 0) << option;
         EXPECT_EQ(run.out.rfind("Usage: zorvex [options]\n", 0), 0u) << run.out;
-        for (const char* name : {"--ResX=", "--ResY=", "--RefreshRate=", "--FullScreen=", "--VSync=", "--Config=",
-                                 "--ConfigWindow", "--LogConsole", "--NoMusic", "--Capture=", "--CaptureRate=",
-                                 "--CaptureStart=", "--CaptureEnd=", "--help", "--version"})
+        for (const char* name :
+             {"--ResX=", "--ResY=", "--RefreshRate=", "--FullScreen=", "--VSync=", "--Config=", "--ConfigWindow",
+              "--LogConsole", "--NoMusic", "--Capture=", "--CaptureRate=", "--CaptureStart=", "--CaptureEnd=", "--help",
+              "--version"})
             EXPECT_NE(run.out.find(name), std::string::npos) << name;
         EXPECT_EQ(run.err, "");
     }
@@ -111,7 +112,8 @@ TEST(ProgramRun, WithoutItsDataTheShowStillPlays)
     fs::copy_file(Program, folder / "bin/zorvex");
     fs::permissions(folder / "bin/zorvex", fs::perms::owner_exec, fs::perm_options::add);
     const ProgramResult run = RunProgram(folder / "bin/zorvex",
-                               "--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2", folder);
+                                         "--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2",
+                                         folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesIn(folder / "frames"), 256u) << "two frames a second for 128 seconds";
 

@@ -13,9 +13,9 @@ namespace {
 
 constexpr int Width = 400, Height = 240;
 constexpr int Cell = 15;
-constexpr int BandLeft = 120;           // 0.3 of the width
+constexpr int BandLeft = 120;              // 0.3 of the width
 constexpr int Axis = BandLeft + 7 * Cell;  // the centre line, between pixels 224 and 225
-constexpr int Rate = 20;  // two frames 0.05 s apart show the scroll
+constexpr int Rate = 20;                   // two frames 0.05 s apart show the scroll
 
 struct Frame {
     int width = 0, height = 0;

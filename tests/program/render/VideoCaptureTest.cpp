@@ -12,7 +12,6 @@
 #include <map>
 #include <sstream>
 
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,10 +40,12 @@ struct Stream {
 
 std::vector<Stream> Probe(const std::string& file)
 {
-    const std::string text = Read("ffprobe -v error -count_frames -show_entries "
-                                  "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames,pix_fmt,"
-                                  "color_space,color_transfer,color_primaries,color_range "
-                                  "-of default=nw=0 '" + file + "'");
+    const std::string text = Read(
+        "ffprobe -v error -count_frames -show_entries "
+        "stream=codec_type,codec_name,width,height,r_frame_rate,nb_read_frames,pix_fmt,"
+        "color_space,color_transfer,color_primaries,color_range "
+        "-of default=nw=0 '" +
+        file + "'");
     std::vector<Stream> streams;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
@@ -71,8 +72,8 @@ std::vector<std::string> TopLevelBoxes(const std::string& file)
 }
 
 // BT.709 colour in limited range, said so in the stream: what players assume of HD video anyway.
-const std::map<std::string, std::string> Bt709 = {{"color_space", "bt709"}, {"color_transfer", "bt709"},
-                                                  {"color_primaries", "bt709"}, {"color_range", "tv"}};
+const std::map<std::string, std::string> Bt709 = {
+    {"color_space", "bt709"}, {"color_transfer", "bt709"}, {"color_primaries", "bt709"}, {"color_range", "tv"}};
 
 // Every video frame decoded to RGB, one after the other.
 std::string DecodedFrames(const std::string& file)
@@ -105,8 +106,10 @@ protected:
         folder = new TempFolder;
         fs::create_directories(*folder / "video");
         fs::create_directories(*folder / "frames");
-        video = new render::CaptureRun(render::CaptureTo(*folder / "video/show.mp4", Width, Height, Start, End, RateOption));
-        frames = new render::CaptureRun(render::CaptureTo(*folder / "frames", Width, Height, Start, Start + 0.5, RateOption));
+        video = new render::CaptureRun(render::CaptureTo(*folder / "video/show.mp4", Width, Height, Start, End,
+                                                         RateOption));
+        frames = new render::CaptureRun(render::CaptureTo(*folder / "frames", Width, Height, Start, Start + 0.5,
+                                                          RateOption));
     }
     static void TearDownTestSuite()
     {
@@ -141,8 +144,11 @@ TEST_F(VideoCapture, Mp4HasTheRateSizeFramesAndSoundtrack)
     for (const Stream& s : streams)
         (s.fields.at("codec_type") == "video" ? picture : sound) = &s;
     ASSERT_TRUE(picture && sound);
-    ExpectFields(*picture, {{"codec_name", "h264"}, {"pix_fmt", "yuv420p"}, {"width", std::to_string(Width)},
-                            {"height", std::to_string(Height)}, {"r_frame_rate", std::to_string(Rate) + "/1"},
+    ExpectFields(*picture, {{"codec_name", "h264"},
+                            {"pix_fmt", "yuv420p"},
+                            {"width", std::to_string(Width)},
+                            {"height", std::to_string(Height)},
+                            {"r_frame_rate", std::to_string(Rate) + "/1"},
                             {"nb_read_frames", "30"}});
     ExpectFields(*picture, Bt709);
     ExpectFields(*sound, {{"codec_type", "audio"}, {"codec_name", "aac"}});

@@ -154,7 +154,8 @@ TEST_F(CircleArcs, GroupOfNMakesEveryDrawIncludingItsLastPass)
             ArcSet set{};
             SpawnArcGroup(set, n);
             ASSERT_EQ(set.arcs.size(), n);
-            const int expected = RandomArcDraws + 5 + 4 + 4 + 2 + 1 + 1 + static_cast<int>(n - 1) * FreshDrawsPerPass(modes);
+            const int expected = RandomArcDraws + 5 + 4 + 4 + 2 + 1 + 1 +
+                                 static_cast<int>(n - 1) * FreshDrawsPerPass(modes);
             EXPECT_EQ(DrawsBetween(start, DemoRandom::state), expected) << "seed " << seed << " n " << n;
         }
     }
@@ -278,8 +279,8 @@ TEST_F(CircleArcs, SortIsStableByRowThenColumn)
     for (uint32_t trial = 0; trial < 50; ++trial) {
         std::vector<Arc> arcs;
         for (int i = 0; i < 20; ++i) {
-            Arc arc = MakeArc(static_cast<float>(DemoRandom::NextBelow(3)), static_cast<float>(DemoRandom::NextBelow(3)),
-                              0.0f, 0.0f);
+            Arc arc = MakeArc(static_cast<float>(DemoRandom::NextBelow(3)),
+                              static_cast<float>(DemoRandom::NextBelow(3)), 0.0f, 0.0f);
             arc.style.hue = static_cast<float>(i);
             arcs.push_back(arc);
         }
@@ -301,9 +302,9 @@ TEST(CircleCoverage, BandLiesBesideTheMiddleLine)
         float x, y;
         bool covered;
     };
-    for (const Case c : {Case{35, 200, true}, Case{34, 200, false}, Case{84, 200, true}, Case{85, 200, false},
-                         Case{60, 200, true}, Case{10, 100, false}, Case{60, 99, false}, Case{0, 0, false},
-                         Case{10.5f, 101, true}, Case{11, 101, false}}) {
+    for (const Case c :
+         {Case{35, 200, true}, Case{34, 200, false}, Case{84, 200, true}, Case{85, 200, false}, Case{60, 200, true},
+          Case{10, 100, false}, Case{60, 99, false}, Case{0, 0, false}, Case{10.5f, 101, true}, Case{11, 101, false}}) {
         EXPECT_EQ(Covers(arc, c.x, c.y), c.covered) << c.x << ", " << c.y;
     }
 }
@@ -340,10 +341,10 @@ TEST(CircleCoverage, CoveredColumnsAreExactlyTheCoveredTexels)
     const float inf = std::numeric_limits<float>::infinity();
     std::vector<Arc> arcs = {
         MakeArc(10.0f, 100.0f, 0.25f, 0.25f),
-        MakeArc(-300.0f, -50.5f, 2.0f, 3.0f),      // apex left of and above the picture
-        MakeArc(900.0f, 10.0f, -0.1f, 40.0f),      // far right
-        MakeArc(0.5f, 0.5f, inf, inf),              // infinitely wide
-        MakeArc(200.0f, 511.0f, 1.0f, 1.0f),        // apex on the last row
+        MakeArc(-300.0f, -50.5f, 2.0f, 3.0f),  // apex left of and above the picture
+        MakeArc(900.0f, 10.0f, -0.1f, 40.0f),  // far right
+        MakeArc(0.5f, 0.5f, inf, inf),         // infinitely wide
+        MakeArc(200.0f, 511.0f, 1.0f, 1.0f),   // apex on the last row
         MakeArc(inf, 20.0f, 1.0f, 1.0f),
         MakeArc(5.0f, -inf, 1.0f, 1.0f),
         MakeArc(5.0f, 3.0f, std::nanf(""), 1.0f),

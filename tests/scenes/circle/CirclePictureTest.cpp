@@ -68,19 +68,18 @@ TEST(CircleStyleColour, KnownColours)
         uint32_t texel;
     };
     const Case cases[] = {
-        {{Grey, 1.5f, 0.0f, 0.0f}, 0.0f, 0x00606060u},     // trunc(96) = 96
-        {{Grey, -0.5f, 0.0f, 0.0f}, 0.0f, 0x00E0E0E0u},    // -32 keeps its low byte
-        {{Grey, 4.0f, 0.0f, 0.0f}, 0.0f, 0x00000000u},     // 256 masks to 0
-        {{Grey, 0.99f, 0.0f, 0.0f}, 7.0f, 0x003F3F3Fu},    // t plays no part
-        {{Muted, 0.37f, 0.0f, 0.0f}, 0.3f, 0x00999999u},   // saturation 0, value 0.6
-        {{Muted, 0.0f, 0.0f, 0.0f}, -0.5f, 0x00000000u},   // negative value clamps to black
-        {{Muted, 0.0f, 0.0f, 0.0f}, 1.0f, 0x00FFFFFFu},    // values above 1 clamp to white
-        {{Vivid, 0.0f, 0.0f, 0.0f}, 0.5f, 0x00FF0000u},    // full saturation
-        {{Vivid, 0.5f, 0.0f, 0.0f}, 0.5f, 0x0000FFFFu},
-        {{Vivid, 1.5f, 0.0f, 0.0f}, 0.5f, 0x0000FFFFu},    // hue wraps
-        {{Vivid, 0.0f, 0.0f, 0.0f}, 2.0f, 0x00FF0000u},    // oversaturated clamps after the conversion
-        {{Vivid, 0.25f, 0.0f, 0.0f}, 0.5f, 0x0080FF00u},   // 127.5 rounds to 128
-        {{3, 0.5f, 0.0f, 0.0f}, 0.0f, 0x00000000u},        // unknown kind
+        {{Grey, 1.5f, 0.0f, 0.0f}, 0.0f, 0x00606060u},    // trunc(96) = 96
+        {{Grey, -0.5f, 0.0f, 0.0f}, 0.0f, 0x00E0E0E0u},   // -32 keeps its low byte
+        {{Grey, 4.0f, 0.0f, 0.0f}, 0.0f, 0x00000000u},    // 256 masks to 0
+        {{Grey, 0.99f, 0.0f, 0.0f}, 7.0f, 0x003F3F3Fu},   // t plays no part
+        {{Muted, 0.37f, 0.0f, 0.0f}, 0.3f, 0x00999999u},  // saturation 0, value 0.6
+        {{Muted, 0.0f, 0.0f, 0.0f}, -0.5f, 0x00000000u},  // negative value clamps to black
+        {{Muted, 0.0f, 0.0f, 0.0f}, 1.0f, 0x00FFFFFFu},   // values above 1 clamp to white
+        {{Vivid, 0.0f, 0.0f, 0.0f}, 0.5f, 0x00FF0000u},   // full saturation
+        {{Vivid, 0.5f, 0.0f, 0.0f}, 0.5f, 0x0000FFFFu},  {{Vivid, 1.5f, 0.0f, 0.0f}, 0.5f, 0x0000FFFFu},  // hue wraps
+        {{Vivid, 0.0f, 0.0f, 0.0f}, 2.0f, 0x00FF0000u},   // oversaturated clamps after the conversion
+        {{Vivid, 0.25f, 0.0f, 0.0f}, 0.5f, 0x0080FF00u},  // 127.5 rounds to 128
+        {{3, 0.5f, 0.0f, 0.0f}, 0.0f, 0x00000000u},       // unknown kind
     };
     for (const Case& c : cases)
         EXPECT_EQ(Colour(c.style, c.t), c.texel) << "kind " << c.style.kind << " hue " << c.style.hue << " t " << c.t;
@@ -113,7 +112,7 @@ TEST(CircleStyleColour, MemoNeverChangesAResult)
 {
     // Styles that differ in one field at a time, and repeats, through one memo.
     const ArcStyle styles[] = {{Muted, 0.2f, 0.001f, 0.0f}, {Muted, 0.2f, 0.002f, 0.0f}, {Vivid, 0.2f, 0.001f, 0.0f},
-                               {Muted, 0.7f, 0.001f, 0.0f}, {Grey, 0.2f, 0.001f, 0.0f}, {Grey, 0.0f, 0.0f, 0.0f}};
+                               {Muted, 0.7f, 0.001f, 0.0f}, {Grey, 0.2f, 0.001f, 0.0f},  {Grey, 0.0f, 0.0f, 0.0f}};
     StyleMemo memo;
     for (int round = 0; round < 3; ++round)
         for (const ArcStyle& style : styles)
@@ -153,15 +152,15 @@ TEST(CirclePicture, ParallelPaintingMatchesOneThreadAndTheCoverageRule)
 TEST(CirclePicture, LatestCoveringArcWins)
 {
     ArcSet set{};
-    set.background = {Grey, 0.25f, 0.0f, 0.0f};  // level 16
+    set.background = {Grey, 0.25f, 0.0f, 0.0f};                                       // level 16
     set.arcs.push_back(MakeArc(0.0f, 10.0f, 1.0f, 1.0f, {Grey, 0.5f, 0.0f, 0.0f}));   // level 32
     set.arcs.push_back(MakeArc(0.0f, 10.0f, 1.0f, 1.0f, {Grey, 0.75f, 0.0f, 0.0f}));  // level 48, same band
     set.arcs.push_back(MakeArc(0.0f, 300.0f, 0.1f, 0.1f, {Grey, 1.0f, 0.0f, 0.0f}));  // level 64, deeper
     MemoryTexture picture = Picture();
     const gfx::LockedRect rect = picture.Rect();
     PaintArcPicture(set, rect);
-    EXPECT_EQ(picture.At(0, 10), 0x00101010u);   // apex row: background
-    EXPECT_EQ(picture.At(1, 11), 0x00303030u);    // both first arcs cover: the later one
+    EXPECT_EQ(picture.At(0, 10), 0x00101010u);     // apex row: background
+    EXPECT_EQ(picture.At(1, 11), 0x00303030u);     // both first arcs cover: the later one
     EXPECT_EQ(picture.At(50, 400), 0x00404040u);   // all three cover: the deepest
     EXPECT_EQ(picture.At(150, 200), 0x00303030u);  // above the deepest apex
 }

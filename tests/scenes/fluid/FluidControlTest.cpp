@@ -44,8 +44,8 @@ protected:
 
 bool SameFields(const FluidSolver& a, const FluidSolver& b)
 {
-    return a.dyeRed == b.dyeRed && a.dyeGreen == b.dyeGreen && a.dyeBlue == b.dyeBlue &&
-           a.velocityX == b.velocityX && a.velocityY == b.velocityY;
+    return a.dyeRed == b.dyeRed && a.dyeGreen == b.dyeGreen && a.dyeBlue == b.dyeBlue && a.velocityX == b.velocityX &&
+           a.velocityY == b.velocityY;
 }
 
 // Replays the draws of one splat without touching the generator.

@@ -40,8 +40,9 @@ TEST(FluidGeometry, TunnelIsAClosedTubeWithScrollingSwayingTexture)
     const struct {
         double t;
         float sway;
-    } moments[] = {{0.0, 0.0f}, {period / 4, 0.7853982f}, {period / 2, 0.0f}, {period * 3 / 4, -0.7853982f},
-                   {period, 0.0f}, {7.0 * period + period / 4, 0.7853982f}};
+    } moments[] = {{0.0, 0.0f},        {period / 4, 0.7853982f},
+                   {period / 2, 0.0f}, {period * 3 / 4, -0.7853982f},
+                   {period, 0.0f},     {7.0 * period + period / 4, 0.7853982f}};
     for (const auto& m : moments) {
         SCOPED_TRACE(m.t);
         const auto mesh = BuildTunnelMesh(m.t, 0.7853982f, 4.0f);

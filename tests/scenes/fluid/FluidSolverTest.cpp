@@ -22,11 +22,14 @@ std::unique_ptr<FluidSolver> NewSolver()
 
 std::vector<std::vector<float>*> AllFields(FluidSolver& s)
 {
-    return {&s.dyeScratch, &s.dyeRed, &s.dyeGreen, &s.dyeBlue,
-            &s.velocityX, &s.velocityY, &s.velocityXPrev, &s.velocityYPrev};
+    return {&s.dyeScratch, &s.dyeRed,    &s.dyeGreen,      &s.dyeBlue,
+            &s.velocityX,  &s.velocityY, &s.velocityXPrev, &s.velocityYPrev};
 }
 
-float& At(std::vector<float>& field, int row, int column) { return field[row * N + column]; }
+float& At(std::vector<float>& field, int row, int column)
+{
+    return field[row * N + column];
+}
 
 }  // namespace
 
@@ -97,10 +100,10 @@ TEST(FluidSolver, DyeDriftsAcrossEveryEdge)
         int toRow, toColumn;  // a cell the patch must reach, beyond the edge
     };
     const Case cases[] = {
-        {-0.3f, 0.0f, 60, 0, 62, N - 6},   // leftward out of column 0
-        {0.3f, 0.0f, 60, N - 4, 62, 4},    // rightward out of column 127
-        {0.0f, -0.3f, 0, 60, N - 6, 62},   // upward out of row 0
-        {0.0f, 0.3f, N - 4, 60, 4, 62},    // downward out of row 127
+        {-0.3f, 0.0f, 60, 0, 62, N - 6},  // leftward out of column 0
+        {0.3f, 0.0f, 60, N - 4, 62, 4},   // rightward out of column 127
+        {0.0f, -0.3f, 0, 60, N - 6, 62},  // upward out of row 0
+        {0.0f, 0.3f, N - 4, 60, 4, 62},   // downward out of row 127
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "velocity " << c.vx << ", " << c.vy);

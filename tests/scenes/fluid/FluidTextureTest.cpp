@@ -9,16 +9,21 @@
 #include <limits>
 #include <vector>
 
-
 TEST(FluidTexture, DyeBecomesBytesClampedAndRoundedToEven)
 {
     const struct {
         float dye;
         int byte;
     } cases[] = {
-        {-3.0f, 0}, {0.0f, 0}, {0.5f, 128},  // 127.5 rounds to even
-        {1.5f / 255.0f, 2}, {0.999f, 255}, {1.0f, 255}, {7.0f, 255},
-        {std::numeric_limits<float>::quiet_NaN(), 0}, {std::numeric_limits<float>::infinity(), 255},
+        {-3.0f, 0},
+        {0.0f, 0},
+        {0.5f, 128},  // 127.5 rounds to even
+        {1.5f / 255.0f, 2},
+        {0.999f, 255},
+        {1.0f, 255},
+        {7.0f, 255},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), 255},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DyeToByte(c.dye), c.byte) << c.dye;
@@ -29,7 +34,7 @@ TEST(FluidTexture, UploadFillsEveryTexelAsBlueGreenRedOpaque)
     demoClock.frequency = 10000000;
     auto solver = CreateFluidSolver(500000, 1e-6f, 1e-5f);
     for (int i = 0; i < FluidCellCount; ++i) {
-        solver->dyeRed[i] = float(i % 128) / 127.0f;  // red follows the column
+        solver->dyeRed[i] = float(i % 128) / 127.0f;    // red follows the column
         solver->dyeGreen[i] = float(i / 128) / 127.0f;  // green follows the row
         solver->dyeBlue[i] = 0.5f;
     }

@@ -108,7 +108,8 @@ TEST_F(FrameDraw, EveryVariantShowsItsGradientAndItsEdges)
         Frame::Start(variant);
         const std::vector<uint8_t> rgb = Draw(beats[variant] * 60.0 / 136.0);
         if (folder)
-            platform::WritePng(std::string(folder) + "/frame_variant" + std::to_string(variant) + ".png", Width, Height, rgb);
+            platform::WritePng(std::string(folder) + "/frame_variant" + std::to_string(variant) + ".png", Width, Height,
+                               rgb);
 
         // The picture holds both the background's colours and clearly different ones: the structure.
         size_t onGradient = 0, structure = 0;

@@ -50,7 +50,7 @@ TEST(FrameModel, SquaresSharingASideCollapseTheSharedEdgeAndCorners)
 
     // Every ribbon and ending is a quad of two triangles over its own four vertices.
     for (size_t k = 0; k < 6; ++k) {
-        const std::vector<uint16_t> expected = {uint16_t(4 * k), uint16_t(4 * k + 1), uint16_t(4 * k + 2),
+        const std::vector<uint16_t> expected = {uint16_t(4 * k),     uint16_t(4 * k + 1), uint16_t(4 * k + 2),
                                                 uint16_t(4 * k + 2), uint16_t(4 * k + 1), uint16_t(4 * k + 3)};
         EXPECT_EQ(std::vector<uint16_t>(model.endingIndices.begin() + 6 * k, model.endingIndices.begin() + 6 * k + 6),
                   expected);
@@ -101,8 +101,8 @@ TEST(FrameModel, RibbonDirectionIsTheUnitVectorOrZeroOrNaN)
     const float inf = INFINITY;
     const Case cases[] = {
         {{{0, 0, 0}, {0, 3, 4}}, 0.0f, 0.6f, 0.8f},
-        {{{2, 5, 1}, {2, 5, 1}}, 0.0f, 0.0f, 0.0f},        // coinciding end points
-        {{{0, 0, 0}, {3e30f, 0, 0}}, NAN, NAN, NAN},     // the squared length overflows
+        {{{2, 5, 1}, {2, 5, 1}}, 0.0f, 0.0f, 0.0f},   // coinciding end points
+        {{{0, 0, 0}, {3e30f, 0, 0}}, NAN, NAN, NAN},  // the squared length overflows
         {{{0, 0, 0}, {inf, 0, 0}}, NAN, NAN, NAN},
     };
     for (const Case& c : cases) {
@@ -125,8 +125,8 @@ TEST(FrameModel, RibbonDirectionIsTheUnitVectorOrZeroOrNaN)
 
 TEST(FrameModel, NegativeAndPositiveZeroAreOnePoint)
 {
-    const FrameModel model = Build(EdgeState({{{0.0f, 1, 0}, {1, 1, 0}}, {{-0.0f, 1, 0}, {0, 2, 0}},
-                                              {{1, 1, -0.0f}, {-0.0f, 1, 0.0f}}}));
+    const FrameModel model =
+        Build(EdgeState({{{0.0f, 1, 0}, {1, 1, 0}}, {{-0.0f, 1, 0}, {0, 2, 0}}, {{1, 1, -0.0f}, {-0.0f, 1, 0.0f}}}));
     EXPECT_EQ(model.endingVertices.size(), 3u * 4u);  // (0,1,0), (0,2,0), (1,1,0)
     EXPECT_EQ(model.edgeVertices.size(), 2u * 4u);    // the third edge repeats the first
 }
@@ -138,8 +138,8 @@ TEST(FrameModel, PointAndEdgeOrder)
         bool less;
     };
     const Case points[] = {
-        {{0, 9, 9}, {1, 0, 0}, true}, {{1, 0, 0}, {0, 9, 9}, false}, {{1, 0, 9}, {1, 1, 0}, true},
-        {{1, 1, 0}, {1, 0, 9}, false}, {{1, 1, 0}, {1, 1, 1}, true}, {{1, 1, 1}, {1, 1, 1}, false},
+        {{0, 9, 9}, {1, 0, 0}, true},         {{1, 0, 0}, {0, 9, 9}, false},        {{1, 0, 9}, {1, 1, 0}, true},
+        {{1, 1, 0}, {1, 0, 9}, false},        {{1, 1, 0}, {1, 1, 1}, true},         {{1, 1, 1}, {1, 1, 1}, false},
         {{-0.0f, 0, 0}, {0.0f, 0, 0}, false}, {{0.0f, 0, 0}, {-0.0f, 0, 0}, false},
     };
     for (const Case& c : points)

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-
 #include "Common/TextCodePage.h"
 #include "scenes/frame/ObjReader.h"
 #include "tests/support/TempFolder.h"
@@ -108,13 +107,9 @@ TEST(ObjReader, EdgesNameIsACaseSensitiveSubstringOfTheFirst63Characters)
     };
     const std::string pad(57, 'x');
     const Case cases[] = {
-        {"Ring_edges", true},
-        {"Ring_edges_outer", true},
-        {"_edges", true},
-        {"Ring_Edges", false},
-        {"Ring", false},
-        {pad + "_edges", true},         // exactly 63 characters
-        {pad + "x_edges", false},       // "_edges" is cut off by the name limit
+        {"Ring_edges", true},     {"Ring_edges_outer", true}, {"_edges", true}, {"Ring_Edges", false},
+        {"Ring", false},          {pad + "_edges", true},  // exactly 63 characters
+        {pad + "x_edges", false},                          // "_edges" is cut off by the name limit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,8 +152,8 @@ TEST(ObjReader, ReferencesCarryTextureCoordinatesOnlyAfterASlash)
 TEST(ObjReader, NegativeReferencesCountBackFromTheNewestEntry)
 {
     // Three texture coordinates against six positions: each list counts back on its own.
-    const ObjLoadState state =
-        ReadText(sixPositions + "vt 0.1 0.2\nvt 0.3 0.4\nvt 0.5 0.6\no Plate\nf -1/-1 -2/-2 -3/-3\n");
+    const ObjLoadState state = ReadText(sixPositions +
+                                        "vt 0.1 0.2\nvt 0.3 0.4\nvt 0.5 0.6\no Plate\nf -1/-1 -2/-2 -3/-3\n");
     ASSERT_EQ(state.triangles.size(), 1u);
     const FaceVertex* v = state.triangles[0].vertices;
     EXPECT_EQ(v[0].x, 6.0f);
@@ -226,7 +221,7 @@ TEST(ObjReader, IgnoredLinesChangeNothing)
         "usemtl Rubber\n"
         "s off\n"
         "s 1\n"
-        "v\n"          // v alone: no space, so no keyword
+        "v\n"  // v alone: no space, so no keyword
         "f\n"
         "\n"
         "V 1 2 3\n"
@@ -242,7 +237,8 @@ TEST(ObjReader, IgnoredLinesChangeNothing)
 
 TEST(ObjReader, CarriageReturnsReadLikePlainLineEnds)
 {
-    const std::string text = "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0.5\no Side_edges\nf 1 2 3\no Plate\nf 1/1 2/2 3/2\n";
+    const std::string text =
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0.5\no Side_edges\nf 1 2 3\no Plate\nf 1/1 2/2 3/2\n";
     std::string crlf;
     for (char c : text) {
         if (c == '\n')
@@ -361,24 +357,42 @@ TEST(ObjReader, ReadingsLeftToUsAreNamedByTheirFirstLine)
     };
     const std::string longName = "o " + std::string(58, 'x') + "_edges\n";
     const Case cases[] = {
-        {sixPositions + "f 1 2\nf 3 4 9\nf 5 6\n", "line 8: a face naming a vertex not read yet, the face left out",
-         {{1, 2}, {5, 6}}, 0},
-        {"f 1 2\n" + sixPositions + "f 5 6\n", "line 1: a face naming a vertex not read yet, the face left out",
-         {{5, 6}}, 0},
-        {sixPositions + "f -7 1\nf 5 6\n", "line 7: a face naming a vertex not read yet, the face left out",
-         {{5, 6}}, 0},
+        {sixPositions + "f 1 2\nf 3 4 9\nf 5 6\n",
+         "line 8: a face naming a vertex not read yet, the face left out",
+         {{1, 2}, {5, 6}},
+         0},
+        {"f 1 2\n" + sixPositions + "f 5 6\n",
+         "line 1: a face naming a vertex not read yet, the face left out",
+         {{5, 6}},
+         0},
+        {sixPositions + "f -7 1\nf 5 6\n",
+         "line 7: a face naming a vertex not read yet, the face left out",
+         {{5, 6}},
+         0},
         {sixPositions + "o Panel\nvt 0 0\nf 1/1 2/2 3/1\n",
-         "line 9: a face naming a texture coordinate not read yet, taken as (0, 0)", {}, 1},
+         "line 9: a face naming a texture coordinate not read yet, taken as (0, 0)",
+         {},
+         1},
         {sixPositions + "f 1 0000000000000002 3\nf 1 000000000000002 3\n",
-         "line 7: a face reference longer than 15 characters, the face left out", {{3, 1}, {1, 2}, {2, 3}}, 0},
+         "line 7: a face reference longer than 15 characters, the face left out",
+         {{3, 1}, {1, 2}, {2, 3}},
+         0},
         {sixPositions + longName + "f 1 2 3\n",
-         "line 7: an object name longer than 63 characters, cut to its first 63", {}, 1},  // "_edge"
-        {"v 1 2\nv 3 4 5\nf 1 2\n", "line 1: a position with fewer than 3 numbers, the missing ones read as 0",
-         {{1, 3}}, 0},
-        {sixPositions + "f 1 2\nv 7 8", "line 8: a position with fewer than 3 numbers, the missing ones read as 0",
-         {{1, 2}}, 0},  // a file cut in the middle of a line
+         "line 7: an object name longer than 63 characters, cut to its first 63",
+         {},
+         1},  // "_edge"
+        {"v 1 2\nv 3 4 5\nf 1 2\n",
+         "line 1: a position with fewer than 3 numbers, the missing ones read as 0",
+         {{1, 3}},
+         0},
+        {sixPositions + "f 1 2\nv 7 8",
+         "line 8: a position with fewer than 3 numbers, the missing ones read as 0",
+         {{1, 2}},
+         0},  // a file cut in the middle of a line
         {sixPositions + "o Panel\nvt 0.5\nf 1/1 2/1 3/1\nv 1\n",
-         "line 8: a texture coordinate with fewer than 2 numbers, the missing ones read as 0", {}, 1},
+         "line 8: a texture coordinate with fewer than 2 numbers, the missing ones read as 0",
+         {},
+         1},
         {sixPositions, "no edges or faces", {}, 0},
         {sixPositions + "f 7 8\n", "no edges or faces", {}, 0},
         {"\x93\x11 zq\n\xff\xfe\n", "no edges or faces", {}, 0},

@@ -30,10 +30,22 @@ protected:
     void TearDown() override { Stop(); }
 };
 
-float Left(const SpriteQuad& q) { return q.vertices[0].x; }
-float Right(const SpriteQuad& q) { return q.vertices[1].x; }
-float Bottom(const SpriteQuad& q) { return q.vertices[0].y; }
-float Top(const SpriteQuad& q) { return q.vertices[2].y; }
+float Left(const SpriteQuad& q)
+{
+    return q.vertices[0].x;
+}
+float Right(const SpriteQuad& q)
+{
+    return q.vertices[1].x;
+}
+float Bottom(const SpriteQuad& q)
+{
+    return q.vertices[0].y;
+}
+float Top(const SpriteQuad& q)
+{
+    return q.vertices[2].y;
+}
 
 // The atlas entry a quad shows, whichever way it is flipped; -1 if none.
 int EntryOf(const SpriteQuad& q)

@@ -197,17 +197,17 @@ TEST_F(TotemBuilder, PlacementRespectsRotatedAndDoubledFootprints)
 {
     // A 7 x 13 free grid. Tile 3 is 1 x 4 cells; turned a quarter it is 4 x 1.
     const PlaceCase cases[] = {
-        {3, 0, false, 6, 9, true},  {3, 0, false, 6, 10, false}, {3, 1, false, 3, 12, true},
-        {3, 1, false, 4, 0, false}, {3, 3, false, 3, 0, true},   {3, 2, false, 0, 10, false},
-        {3, 1, true, 0, 0, false},  {3, 0, true, 5, 5, true},   {3, 0, true, 5, 6, false},  {22, 0, false, 4, 11, true},
-        {22, 1, false, 5, 10, true}, {22, 1, false, 6, 0, false}, {22, 0, true, 1, 0, true},
-        {22, 0, true, 2, 0, false},
+        {3, 0, false, 6, 9, true},   {3, 0, false, 6, 10, false}, {3, 1, false, 3, 12, true},
+        {3, 1, false, 4, 0, false},  {3, 3, false, 3, 0, true},   {3, 2, false, 0, 10, false},
+        {3, 1, true, 0, 0, false},   {3, 0, true, 5, 5, true},    {3, 0, true, 5, 6, false},
+        {22, 0, false, 4, 11, true}, {22, 1, false, 5, 10, true}, {22, 1, false, 6, 0, false},
+        {22, 0, true, 1, 0, true},   {22, 0, true, 2, 0, false},
     };
     for (const PlaceCase& c : cases) {
         const OccupancyGrid grid = MakeFreeGrid(columns, 13);
         const TilePlacement p = TryPlaceTile(c.tile, c.rotation, c.doubled, c.x, c.y, grid);
-        EXPECT_EQ(p.placed, c.placed) << "tile " << c.tile << " rotation " << c.rotation << " doubled "
-                                      << c.doubled << " at (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(p.placed, c.placed) << "tile " << c.tile << " rotation " << c.rotation << " doubled " << c.doubled
+                                      << " at (" << c.x << ", " << c.y << ")";
     }
 }
 

@@ -74,8 +74,8 @@ TEST_F(TotemScene, StartFillsTheScreenFromRowZero)
     const size_t lastBuild = state.segmentQueue.size() - (state.segmentQueue.back().mirrored ? 2 : 1);
     EXPECT_LT(state.segmentQueue[lastBuild].startRow, 16u);
     EXPECT_EQ(layout.buildCount, state.segmentQueue.size() - (state.segmentQueue.back().mirrored ? 1 : 0) -
-                              std::count_if(state.segmentQueue.begin(), state.segmentQueue.end() - 1,
-                                            [](const TotemSegment& s) { return s.mirrored; }));
+                                     std::count_if(state.segmentQueue.begin(), state.segmentQueue.end() - 1,
+                                                   [](const TotemSegment& s) { return s.mirrored; }));
 
     // A dark, opaque background.
     EXPECT_EQ(state.backgroundColour >> 24, 0xFFu);
@@ -101,11 +101,11 @@ TEST_F(TotemScene, ScrollSurgesOnTheBeat)
 {
     Start(3.0f, false);
     struct Case {
-        double beat;     // where the frame ends
-        double speed;    // pixels per second
+        double beat;   // where the frame ends
+        double speed;  // pixels per second
     };
     const Case cases[] = {
-        {0.0, 810.0},                                    // on the beat: base + full pulse
+        {0.0, 810.0},  // on the beat: base + full pulse
         {0.5, 202.5 + 607.5 * std::exp(-1.5)},
         {0.999, 202.5 + 607.5 * std::exp(-3 * 0.999)},  // just before the next: about 232
     };

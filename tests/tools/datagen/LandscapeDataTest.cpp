@@ -40,7 +40,10 @@ Level0 ReadLevel0(const std::string& name)
     return image;
 }
 
-int Channel(uint32_t t, int c) { return static_cast<int>((t >> (8 * c)) & 0xFF); }
+int Channel(uint32_t t, int c)
+{
+    return static_cast<int>((t >> (8 * c)) & 0xFF);
+}
 
 int Distance(uint32_t a, uint32_t b)
 {
@@ -146,7 +149,10 @@ TEST(LandscapeData, SkiesEndInABlackFloor)
     }
 }
 
-int Alpha(const Level0& atlas, int x, int y) { return Channel(atlas.At(x, y), 3); }
+int Alpha(const Level0& atlas, int x, int y)
+{
+    return Channel(atlas.At(x, y), 3);
+}
 
 // The sky lanterns (kind 6, after the balloon) glow: from the paper body outwards the glow
 // fades a little with every pixel down to nothing, with no rim anywhere.

@@ -87,7 +87,8 @@ std::vector<float> LowBandEnvelope(const DecodedTrack& track, double cutoff, int
 
 float MaxIn(const std::vector<float>& envelope, double begin, double end)
 {
-    return *std::max_element(envelope.begin() + static_cast<long>(begin * Rate), envelope.begin() + static_cast<long>(end * Rate));
+    return *std::max_element(envelope.begin() + static_cast<long>(begin * Rate),
+                             envelope.begin() + static_cast<long>(end * Rate));
 }
 
 constexpr size_t ClimbSpan = Rate / 500;  // 2 ms: a kick's attack, far quicker than any swell
@@ -107,7 +108,8 @@ Onset OnsetNear(const std::vector<float>& envelope, double seconds)
 {
     const size_t centre = static_cast<size_t>(std::llround(seconds * Rate));
     Onset best{seconds, -1.0f};
-    for (size_t i = centre - std::min(centre, size_t(Rate / 20)); i < std::min(envelope.size(), centre + Rate / 20); ++i)
+    for (size_t i = centre - std::min(centre, size_t(Rate / 20)); i < std::min(envelope.size(), centre + Rate / 20);
+         ++i)
         if (Climb(envelope, i) > best.strength)
             best = {(static_cast<double>(i) - ClimbSpan / 2.0) / Rate, Climb(envelope, i)};
     return best;

@@ -10,8 +10,8 @@ namespace datagen {
 namespace {
 
 constexpr uint32_t DdsMagic = 0x20534444;  // "DDS "
-constexpr uint32_t DDSD_CAPS = 0x1, DDSD_HEIGHT = 0x2, DDSD_WIDTH = 0x4, DDSD_PITCH = 0x8,
-                   DDSD_PIXELFORMAT = 0x1000, DDSD_MIPMAPCOUNT = 0x20000;
+constexpr uint32_t DDSD_CAPS = 0x1, DDSD_HEIGHT = 0x2, DDSD_WIDTH = 0x4, DDSD_PITCH = 0x8, DDSD_PIXELFORMAT = 0x1000,
+                   DDSD_MIPMAPCOUNT = 0x20000;
 constexpr uint32_t DDPF_ALPHAPIXELS = 0x1, DDPF_RGB = 0x40;
 constexpr uint32_t DDSCAPS_COMPLEX = 0x8, DDSCAPS_TEXTURE = 0x1000, DDSCAPS_MIPMAP = 0x400000;
 
@@ -23,7 +23,8 @@ Image HalfSize(const Image& src)
             uint32_t sum[4] = {0, 0, 0, 0};
             for (uint32_t dy = 0; dy < 2; ++dy)
                 for (uint32_t dx = 0; dx < 2; ++dx) {
-                    const uint32_t t = src.At(std::min(src.width - 1, x * 2 + dx), std::min(src.height - 1, y * 2 + dy));
+                    const uint32_t t = src.At(std::min(src.width - 1, x * 2 + dx),
+                                              std::min(src.height - 1, y * 2 + dy));
                     for (int c = 0; c < 4; ++c)
                         sum[c] += (t >> (c * 8)) & 0xFF;
                 }

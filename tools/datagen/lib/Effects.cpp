@@ -127,7 +127,7 @@ void Duck(StereoBuffer& buffer, const std::vector<double>& triggerSeconds, float
         recovery[k] = static_cast<float>(depth * std::exp(-x * x));
     }
     const size_t dip = SampleRate / 500;  // 2 ms down before the trigger, so the dip does not click
-    size_t next = 0;                       // first trigger after the current frame
+    size_t next = 0;                      // first trigger after the current frame
     for (size_t i = 0; i < buffer.Frames(); ++i) {
         while (next < triggers.size() && triggers[next] <= i)
             ++next;

@@ -20,7 +20,8 @@ FontRaster::FontRaster(const std::string& fontPath) : info(std::make_unique<Info
     std::ifstream file(fontPath, std::ios::binary);
     if (file)
         fontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (fontData.empty() || !stbtt_InitFont(&info->font, fontData.data(), stbtt_GetFontOffsetForIndex(fontData.data(), 0))) {
+    if (fontData.empty() ||
+        !stbtt_InitFont(&info->font, fontData.data(), stbtt_GetFontOffsetForIndex(fontData.data(), 0))) {
         throw std::runtime_error("cannot read the font \"" + fontPath + "\"");
     }
 }

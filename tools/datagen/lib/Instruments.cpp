@@ -316,7 +316,8 @@ void RenderLead(const Note& note, StereoBuffer& out)
         const float sub = 0.35f * octave.Next(frequency * 0.5, 0.5);
         const float a = sawA.Next(frequency / spread), b = sawB.Next(frequency * spread);
         const float decay = static_cast<float>(0.75 + 0.25 * accent.Next());
-        const float g = HoldEnvelope(t, note.length, 0.006, release) * decay * note.velocity * TailFade(i, frames) * 0.5f;
+        const float g = HoldEnvelope(t, note.length, 0.006, release) * decay * note.velocity * TailFade(i, frames) *
+                        0.5f;
         Write(out, first + i, filterL.Process(a + sub).low * g, filterR.Process(b + sub).low * g);
     }
 }

@@ -9,7 +9,7 @@ struct Note {
     double length = 0.0;  // seconds held (for hats and crashes: the decay time)
     double pitch = 69.0;  // MIDI note number
     float velocity = 1.0f;
-    float pan = 0.0f;     // -1 left .. +1 right
+    float pan = 0.0f;  // -1 left .. +1 right
     float tone = 0.5f;
 };
 

@@ -9,8 +9,8 @@
 namespace datagen {
 
 struct OggVorbisOptions {
-    float quality = 0.5f;       // libvorbisenc VBR quality, -0.1 .. 1
-    uint32_t serialNumber = 1;  // fixed, so the same samples always give the same bytes
+    float quality = 0.5f;                                   // libvorbisenc VBR quality, -0.1 .. 1
+    uint32_t serialNumber = 1;                              // fixed, so the same samples always give the same bytes
     std::vector<std::pair<std::string, std::string>> tags;  // Vorbis comments, e.g. TITLE
 };
 

@@ -46,7 +46,8 @@ float SquareOscillator::Next(double frequency, double pulseWidth)
     double falling = t - pulseWidth;
     falling -= std::floor(falling);
     // Centred on zero whatever the width, so a narrow pulse adds no offset to the mix.
-    const double value = (t < pulseWidth ? 1.0 : -1.0) + PolyBlep(t, dt) - PolyBlep(falling, dt) - (2.0 * pulseWidth - 1.0);
+    const double value = (t < pulseWidth ? 1.0 : -1.0) + PolyBlep(t, dt) - PolyBlep(falling, dt) -
+                         (2.0 * pulseWidth - 1.0);
     Advance(phase, frequency);
     return static_cast<float>(value);
 }

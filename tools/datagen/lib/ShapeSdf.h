@@ -10,11 +10,26 @@ struct Vec2 {
     float x, y;
 };
 
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
-inline float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-inline float Length(Vec2 a) { return std::sqrt(Dot(a, a)); }
+inline Vec2 operator-(Vec2 a, Vec2 b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator+(Vec2 a, Vec2 b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator*(Vec2 a, float s)
+{
+    return {a.x * s, a.y * s};
+}
+inline float Dot(Vec2 a, Vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+inline float Length(Vec2 a)
+{
+    return std::sqrt(Dot(a, a));
+}
 
 inline float SdCircle(Vec2 p, Vec2 centre, float radius)
 {
@@ -53,7 +68,9 @@ inline float SdTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c)
     float best = 1e30f;
     for (int i = 0; i < 3; ++i)
         best = std::min(best, SdCapsule(p, corners[i], corners[(i + 1) % 3], 0.0f));
-    const auto side = [](Vec2 p0, Vec2 p1, Vec2 q) { return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x); };
+    const auto side = [](Vec2 p0, Vec2 p1, Vec2 q) {
+        return (p1.x - p0.x) * (q.y - p0.y) - (p1.y - p0.y) * (q.x - p0.x);
+    };
     const float s0 = side(a, b, p), s1 = side(b, c, p), s2 = side(c, a, p);
     const bool inside = (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
     return inside ? -best : best;
