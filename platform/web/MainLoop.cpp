@@ -27,7 +27,10 @@ int RunProgram(const std::vector<std::string>& arguments)
     for (const std::string& a : arguments)
         list += (list.size() > 1 ? ",\"" : "\"") + a + "\"";
     list += "]";
+    // JavaScript: the formatter would take it for C++.
+    // clang-format off
     return EM_ASM_INT({ return callMain(JSON.parse(UTF8ToString($0))); }, list.c_str());
+    // clang-format on
 }
 
 void TellPage(int result)
@@ -36,22 +39,14 @@ void TellPage(int result)
     runMode = web::RunMode::None;
     if (result != 0) {
         const std::string message = lastError.empty() ? "the demo stopped on an error" : lastError;
-        EM_ASM(
-            {
-                if (Module['zorvexError'])
-                    Module['zorvexError'](UTF8ToString($0));
-            },
-            message.c_str());
+        // JavaScript: the formatter would take it for C++.
+        // clang-format off
+        EM_ASM({ if (Module['zorvexError']) Module['zorvexError'](UTF8ToString($0)); }, message.c_str());
     } else if (mode == web::RunMode::Capture) {
-        EM_ASM({
-            if (Module['zorvexDone'])
-                Module['zorvexDone']();
-        });
+        EM_ASM({ if (Module['zorvexDone']) Module['zorvexDone'](); });
     } else {
-        EM_ASM({
-            if (Module['zorvexEnded'])
-                Module['zorvexEnded']();
-        });
+        EM_ASM({ if (Module['zorvexEnded']) Module['zorvexEnded'](); });
+        // clang-format on
     }
 }
 
@@ -116,14 +111,15 @@ bool HandFrameToHost(int64_t index, uint32_t width, uint32_t height, const std::
     std::vector<uint8_t> png;
     if (!EncodePng(width, height, rgb, png))
         return false;
-    return EM_ASM_INT(
-               {
-                   if (!Module['zorvexFrame'])
-                       return 0;
-                   Module['zorvexFrame']($0, HEAPU8.slice($1, $1 + $2));
-                   return 1;
-               },
-               double(index), png.data(), png.size()) != 0;
+    // JavaScript: the formatter would take it for C++.
+    // clang-format off
+    return EM_ASM_INT({
+        if (!Module['zorvexFrame'])
+            return 0;
+        Module['zorvexFrame']($0, HEAPU8.slice($1, $1 + $2));
+        return 1;
+    }, double(index), png.data(), png.size()) != 0;
+    // clang-format on
 }
 
 }  // namespace platform

@@ -18,6 +18,8 @@ namespace {
 //   state            'paused', 'waiting' (unpaused, still decoding), 'playing' or 'failed'
 //   startedAt        context time at which the track's first sample plays
 //   freeSince        page time (ms) from which a failed track's clock runs on its own
+// JavaScript: the formatter would take it for C++.
+// clang-format off
 EM_JS(int, OpenAudioContext, (), {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType)
@@ -26,8 +28,8 @@ EM_JS(int, OpenAudioContext, (), {
     const gain = context.createGain();
     gain.connect(context.destination);
     context.resume();
-    Module['zorvexMusic'] =
-        {context : context, gain : gain, buffer : null, source : null, state : 'paused', startedAt : 0, freeSince : 0};
+    Module['zorvexMusic'] = {context: context, gain: gain, buffer: null, source: null, state: 'paused',
+                             startedAt: 0, freeSince: 0};
     return 1;
 });
 
@@ -39,8 +41,7 @@ EM_JS(int, DecodeTrack, (const char* path), {
     } catch (e) {
         return 0;
     }
-    const start = function()
-    {
+    const start = function() {
         music.source = music.context.createBufferSource();
         music.source.buffer = music.buffer;
         music.source.connect(music.gain);
@@ -52,7 +53,7 @@ EM_JS(int, DecodeTrack, (const char* path), {
     music.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
         .then(function(buffer) {
             music.buffer = buffer;
-            if (music.state == = 'waiting')
+            if (music.state === 'waiting')
                 start();
         })
         .catch(function(error) {
@@ -63,11 +64,13 @@ EM_JS(int, DecodeTrack, (const char* path), {
     return 1;
 });
 
-EM_JS(void, SetTrackVolume, (float volume), { Module['zorvexMusic'].gain.gain.value = volume; });
+EM_JS(void, SetTrackVolume, (float volume), {
+    Module['zorvexMusic'].gain.gain.value = volume;
+});
 
 EM_JS(void, UnpauseTrack, (), {
     const music = Module['zorvexMusic'];
-    if (music.state != = 'paused')
+    if (music.state !== 'paused')
         return;
     music.state = 'waiting';
     if (music.buffer)
@@ -90,19 +93,20 @@ EM_JS(double, TrackPlayedSeconds, (), {
     const music = Module['zorvexMusic'];
     if (!music)
         return -1;
-    if (music.state == = 'failed')
+    if (music.state === 'failed')
         return (performance.now() - music.freeSince) / 1000;
-    if (music.state != = 'playing')
+    if (music.state !== 'playing')
         return 0;
     const context = music.context;
     let now = context.currentTime - (context.outputLatency || context.baseLatency || 0);
     if (context.getOutputTimestamp) {
         const stamp = context.getOutputTimestamp();
-        if (stamp.contextTime > 0 && context.state == = 'running')
+        if (stamp.contextTime > 0 && context.state === 'running')
             now = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
     }
     return Math.max(0, now - music.startedAt);
 });
+// clang-format on
 
 class WebMusicStream final : public MusicStream {
 public:

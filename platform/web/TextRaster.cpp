@@ -12,21 +12,19 @@ namespace {
 
 // Sets up Module.zorvexText: a canvas for drawing lines, the CSS font and its ascent. Verdana
 // first (the face asked for), then any bold sans-serif face the browser has. Returns the line height.
+// JavaScript: the formatter would take it for C++.
+// clang-format off
 EM_JS(int, OpenCanvasFont, (const char* face, int weight, int height), {
     const canvas = document.createElement('canvas');
     const context = canvas.getContext('2d');
     if (!context)
         return 0;
     const family = '"' + UTF8ToString(face) + '", Verdana, "DejaVu Sans", Arial, Helvetica, sans-serif';
-    const fontAt = function(size)
-    {
-        return weight + ' ' + size + 'px ' + family;
-    };
-    const cellOf = function(size)
-    {
+    const fontAt = function(size) { return weight + ' ' + size + 'px ' + family; };
+    const cellOf = function(size) {
         context.font = fontAt(size);
         const m = context.measureText('Mg');
-        return {ascent : m.fontBoundingBoxAscent, descent : m.fontBoundingBoxDescent};
+        return {ascent: m.fontBoundingBoxAscent, descent: m.fontBoundingBoxDescent};
     };
     // A positive height is the cell (ascent plus descent), a negative one the em size.
     let size = Math.abs(height) || 16;
@@ -37,13 +35,8 @@ EM_JS(int, OpenCanvasFont, (const char* face, int weight, int height), {
             size = Math.max(1, Math.round(100 * height / cell));
     }
     const metrics = cellOf(size);
-    Module['zorvexText'] = {
-        canvas : canvas,
-        context : context,
-        font : fontAt(size),
-        ascent : Math.round(metrics.ascent),
-        height : Math.max(1, Math.round(metrics.ascent + metrics.descent))
-    };
+    Module['zorvexText'] = {canvas: canvas, context: context, font: fontAt(size), ascent: Math.round(metrics.ascent),
+                            height: Math.max(1, Math.round(metrics.ascent + metrics.descent))};
     return Module['zorvexText'].height;
 });
 
@@ -73,6 +66,7 @@ EM_JS(void, DrawCanvasLine, (const char* text, int width, int height, uint8_t* b
         HEAPU8[bgra + i + 3] = rgba[i + 3];
     }
 });
+// clang-format on
 
 class CanvasTextRaster final : public TextRaster {
 public:

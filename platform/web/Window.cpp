@@ -149,13 +149,13 @@ void MainWindow::SetCaption(const std::string&) {}
 
 void MainWindow::ShowCursor(bool show)
 {
-    EM_ASM(
-        {
-            const canvas = Module['canvas'];
-            if (canvas)
-                canvas.style.cursor = $0 ? "" : "none";
-        },
-        show);
+    // JavaScript: the formatter would take it for C++.
+    // clang-format off
+    EM_ASM({
+        const canvas = Module['canvas'];
+        if (canvas) canvas.style.cursor = $0 ? "" : "none";
+    }, show);
+    // clang-format on
 }
 
 void MainWindow::SwapBuffers()
