@@ -26,6 +26,9 @@ uint32_t lastFps = 0;
 float lastFrameSeconds = 0.0f;
 
 int exitResult = 0;              // -1 when a capture could not be written
+size_t loadStep = 0;             // the next step of loading and rehearsal
+bool loaded = false;             // every step done, and drawn
+bool showStarted = false;
 int64_t frameCalls = 0;          // RenderFrame calls since loading ended (capture)
 int64_t captureFramePeriod = 0;  // virtual ticks per frame
 std::vector<uint8_t> captureRgb;
@@ -69,6 +72,9 @@ void ResetRunState()
     lastFps = 0;
     lastFrameSeconds = 0.0f;
     exitResult = 0;
+    loadStep = 0;
+    loaded = false;
+    showStarted = false;
     frameCalls = 0;
     captureFramePeriod = 0;
     captureOpened = false;
@@ -127,7 +133,7 @@ void CaptureFrame()
     }
 }
 
-bool CreateDeviceAndLoad()
+bool CreateDevice()
 {
     mainWindow->ShowCursor(false);
     platform::SetLogEnabled(settings.logConsole);
@@ -141,8 +147,43 @@ bool CreateDeviceAndLoad()
                                   "Verdana", "playing without the credits");
     whiteTexture = CreateSolidTexture(0xFFFFFFFFu);
     platform::LogLine("loading the demo");
-    LoadAll();
-    platform::LogLine("loading done");
+    return true;
+}
+
+// Loading, then a rehearsal of every look, one step per turn of the loop.
+size_t LoadingSteps()
+{
+    return LoadStepCount() + RehearsalLookCount();
+}
+
+// False when the program cannot go on. A step waits until the driver has finished the last
+// one's drawing, so that a browser page is never blocked on work queued long before.
+bool ContinueLoading()
+{
+    if (!platform::DrawingCaughtUp(*device))
+        return true;
+    const size_t steps = LoadingSteps();
+    if (loadStep == steps) {
+        loaded = true;
+        platform::ReportLoading(steps, steps);
+        platform::LogLine("loading done");
+        return !benchmarkOptions.active || BenchmarkLoadEnded();
+    }
+    if (loadStep < LoadStepCount())
+        RunLoadStep(loadStep);
+    else
+        RehearseLook(loadStep - LoadStepCount());
+    ++loadStep;
+    platform::FenceDrawing(*device);
+    if (loadStep < steps)
+        platform::ReportLoading(loadStep, steps);
+    return true;
+}
+
+// The clock starts with the show, once loading is over and the host lets it begin.
+void StartShowClock()
+{
+    StartShow();
     demoClock.loadTime = ReadCounter() - demoClock.startCounter;
     if (settings.performanceMonitor) {
         demoClock.fpsWindowStart = 0;
@@ -150,7 +191,7 @@ bool CreateDeviceAndLoad()
         framesCounted = 0;
         lastFps = 0;
     }
-    return true;
+    showStarted = true;
 }
 
 void ReleaseEverything()
@@ -187,6 +228,17 @@ bool LoopTurn()
         else if (event.type == platform::Event::Type::CloseRequest)
             return false;
     }
+    if (!loaded) {
+        if (ContinueLoading())
+            return true;
+        exitResult = -1;
+        return false;
+    }
+    if (!showStarted) {
+        if (platform::HostHoldsShow())
+            return true;
+        StartShowClock();
+    }
     if (benchmarkOptions.active)
         BenchmarkFrame();
     else
@@ -215,7 +267,7 @@ int FinishDemo()
     } else {
         if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
             exitResult = -1;
-        if (benchmarkOptions.active && !FinishBenchmark())
+        if (benchmarkOptions.active && showStarted && !FinishBenchmark())
             exitResult = -1;
     }
     ReleaseEverything();
@@ -302,12 +354,13 @@ int RunDemo(const std::vector<std::u16string>& arguments)
         BenchmarkLoadStarted();
     CatchStopSignals();
     mainWindow = platform::CreateMainWindow(MainWindowDesc());
-    if (!mainWindow || !CreateDeviceAndLoad() || (benchmarkOptions.active && !BenchmarkLoadEnded())) {
+    if (!mainWindow || !CreateDevice()) {
         ReleaseEverything();
         mainWindow.reset();
         platform::QuitVideo();
         return -1;
     }
 
+    platform::OfferLookProbe({[] { BeginLook(DearestLook()); }, DrawLookFrame, EndLook});
     return platform::RunMainLoop(LoopTurn, FinishDemo);
 }

@@ -39,16 +39,33 @@ void ClearToBlack()
 
 }  // namespace
 
+size_t LoadStepCount()
+{
+    return std::size(resources) + 2;
+}
+
+void RunLoadStep(size_t step)
+{
+    if (step == 0) {
+        StartMusicPaused();
+        InitBeatClock();
+    } else if (step <= std::size(resources)) {
+        resources[step - 1].load();
+    } else {
+        // Until the first cue the fluid shows alone.
+        ChangeScene(SceneKind::None);
+    }
+}
+
 void LoadAll()
 {
-    const bool musicStarted = StartMusicPaused();
-    InitBeatClock();
-    for (const Resources& r : resources)
-        r.load();
-    // Until the first cue the fluid shows alone.
-    ChangeScene(SceneKind::None);
-    if (musicStarted)
-        UnpauseMusic();
+    for (size_t step = 0; step < LoadStepCount(); ++step)
+        RunLoadStep(step);
+}
+
+void StartShow()
+{
+    UnpauseMusic();
 }
 
 void ReleaseAll()

@@ -1,6 +1,7 @@
 #include "demo/Timeline.h"
 
 #include "core/DemoClock.h"
+#include "core/DemoRandom.h"
 #include "demo/Overlay.h"
 #include "demo/PostProcess.h"
 #include "demo/Switchboard.h"
@@ -109,4 +110,83 @@ bool UpdateTimeline()
         overlay.overlayStrength = std::max(0.0f, 2.0f - 2.0f * s);
     }
     return false;
+}
+
+namespace {
+
+// The cue that opens section `look` (from 1); look 0 is the opening, before any cue.
+const Cue* SectionCue(size_t look)
+{
+    size_t seen = 0;
+    for (const Cue& cue : cues)
+        if (cue.number % CueSectionStep == 0 && ++seen == look)
+            return &cue;
+    return nullptr;
+}
+
+}  // namespace
+
+size_t RehearsalLookCount()
+{
+    size_t looks = 1;
+    while (SectionCue(looks))
+        ++looks;
+    return looks;
+}
+
+size_t DearestLook()
+{
+    for (size_t look = 1; const Cue* cue = SectionCue(look); ++look)
+        if (cue->number == 12500)
+            return look;
+    return 0;
+}
+
+namespace {
+
+// What a look changes, kept while it is drawn.
+struct ShowSnapshot {
+    DemoClock clock;
+    uint32_t random = 0;
+    TimelineState script;
+    CompositionParameters looks;
+    OverlayState layers;
+};
+ShowSnapshot snapshot;
+
+}  // namespace
+
+void BeginLook(size_t look)
+{
+    snapshot = {demoClock, DemoRandom::state, timeline, composition, overlay};
+    if (const Cue* cue = look > 0 ? SectionCue(look) : nullptr) {
+        // The script just before the cue, which then fires alone.
+        timeline.timelineState = cue->number - 1;
+        demoClock.now = cue->beat * demoClock.ticksPerBeat;
+    }
+    demoClock.nextInject = demoClock.now;  // one injection, not every beat missed since the start
+    UpdateTimeline();
+}
+
+void DrawLookFrame()
+{
+    UpdateFrame();
+    ComposeFrame();
+}
+
+void EndLook()
+{
+    demoClock = snapshot.clock;
+    DemoRandom::state = snapshot.random;
+    timeline = snapshot.script;
+    composition = snapshot.looks;
+    overlay = snapshot.layers;
+    ChangeScene(SceneKind::None);
+}
+
+void RehearseLook(size_t look)
+{
+    BeginLook(look);
+    DrawLookFrame();
+    EndLook();
 }

@@ -227,12 +227,33 @@ GlDevice::GlDevice(platform::MainWindow& window)
 
 GlDevice::~GlDevice()
 {
+    if (fence_)
+        glDeleteSync(fence_);
     target_ = nullptr;
     backBuffer_.reset();
     glDeleteVertexArrays(GLsizei(vertexArrays_.size()), vertexArrays_.data());
     glDeleteTextures(1, &blackTexture_);
     glDeleteTextures(1, &backColour_);
     glDeleteRenderbuffers(1, &depth_);
+}
+
+void GlDevice::SetFence()
+{
+    if (fence_)
+        glDeleteSync(fence_);
+    fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+bool GlDevice::FencePassed()
+{
+    if (!fence_)
+        return true;
+    const GLenum status = glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+    if (status == GL_TIMEOUT_EXPIRED)
+        return false;
+    glDeleteSync(fence_);  // passed, or lost with the context: nothing left to wait for
+    fence_ = nullptr;
+    return true;
 }
 
 void GlDevice::Present()
@@ -477,6 +498,16 @@ void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb)
 void FinishDrawing(gfx::Device&)
 {
     glFinish();
+}
+
+void FenceDrawing(gfx::Device& device)
+{
+    static_cast<gfx::GlDevice&>(device).SetFence();
+}
+
+bool DrawingCaughtUp(gfx::Device& device)
+{
+    return static_cast<gfx::GlDevice&>(device).FencePassed();
 }
 
 void LogRendererInfo(gfx::Device&)

@@ -93,8 +93,13 @@ public:
     // The driver's anisotropic filtering limit; 1 where it offers none.
     float MaxAnisotropy() const { return maxAnisotropy_; }
     void ReadBackBuffer(std::vector<uint8_t>& rgb);
+    // A fence after what has been drawn so far, and whether the driver has passed it (true when
+    // none is set); polling never waits.
+    void SetFence();
+    bool FencePassed();
 
 private:
+    GLsync fence_ = nullptr;
     void ApplyRenderState(RenderState state);
     void Draw(PrimitiveType type, uint32_t primitiveCount, const uint16_t* indices, uint32_t minIndex,
               uint32_t vertexCount, const void* vertices, uint32_t stride);

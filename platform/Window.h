@@ -1,5 +1,6 @@
 #pragma once
 // The main window and its events, the counter, key state, message boxes and display modes.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +55,10 @@ std::unique_ptr<gfx::Device> CreateDevice(Window& window);
 void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb);
 // Returns when everything drawn so far is finished (the benchmark times whole frames).
 void FinishDrawing(gfx::Device& device);
+// The same without waiting: FenceDrawing marks what has been drawn so far, DrawingCaughtUp tells
+// whether the driver has finished it (true when nothing is marked).
+void FenceDrawing(gfx::Device& device);
+bool DrawingCaughtUp(gfx::Device& device);
 // A log line on stderr naming the OpenGL renderer and version.
 void LogRendererInfo(gfx::Device& device);
 
@@ -83,6 +88,18 @@ bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb,
 // program's. The desktop loops right here and returns that result. In the browser the page's
 // animation frames run the turns: this returns 0 at once and the page hears how the program ended.
 int RunMainLoop(std::function<bool()> turn, std::function<int()> finish);
+
+// The program loads in the frame loop, one step per turn, and tells the host how far it is. The
+// browser's page holds the loaded show until the viewer presses Play; the desktop never holds it.
+void ReportLoading(size_t done, size_t total);
+bool HostHoldsShow();
+// While it holds the show, the browser may time the show's dearest look to choose a picture
+// size: `begin` sets the look up, each `frame` draws one frame of it off-screen, `end` leaves
+// the show as it was.
+struct LookProbe {
+    std::function<void()> begin, frame, end;
+};
+void OfferLookProbe(LookProbe probe);
 
 // In the browser the page that asked for a capture takes the frames itself, one PNG at a time;
 // on the desktop no such host exists and frames go to files or ffmpeg.

@@ -86,32 +86,126 @@
   }
 
   // --- the start screen
-  function chosenSize() {
+  // The program loads the show for one picture size while the start screen shows, and holds it
+  // until Play. Changing the size loads it anew; "fit the window" picks the largest size the
+  // device draws the show's dearest look in at 60 frames per second.
+  const Sizes = [[1920, 1080], [1280, 720], [960, 540], [640, 360]];
+  const ProbeSize = Sizes[Sizes.length - 1];
+  let fitSize = null; // the measured choice of "fit the window"
+  let loadedSize = null; // the size the held show is loaded for
+  let program = 'idle'; // idle, loading, held (loaded, waiting for Play), playing, stopping
+  let nextSize = null; // the size to load once the stopping program has ended
+
+  const sameSize = (a, b) => a && b && a[0] === b[0] && a[1] === b[1];
+  const sizeText = ([w, h]) => `${w} \u00d7 ${h}`;
+
+  function wantedSize() {
     const choice = document.querySelector('input[name=size]:checked').value;
     if (choice !== 'fit') return choice.split('x').map(Number);
-    // The window's pixels; in full screen the screen's, which the window is about to become.
+    return fitSize || ProbeSize;
+  }
+
+  // The window's pixels; in full screen the screen's, which the window is about to become.
+  function windowPixels() {
     const full = $('fullscreen').checked && document.fullscreenEnabled;
     const dpr = window.devicePixelRatio || 1;
-    const w = full ? screen.width : window.innerWidth;
-    const h = full ? screen.height : window.innerHeight;
-    return [Math.max(16, Math.round(w * dpr)), Math.max(16, Math.round(h * dpr))];
+    return [(full ? screen.width : window.innerWidth) * dpr, (full ? screen.height : window.innerHeight) * dpr];
+  }
+
+  function setPlayable(playable) {
+    const button = $('play');
+    button.disabled = !playable;
+    $('loading').hidden = playable;
+    if (playable && !document.body.classList.contains('playing')) button.focus();
+  }
+
+  function prepare(size) {
+    if (failed) return;
+    if (program === 'loading' || program === 'held') {
+      nextSize = size;
+      program = 'stopping';
+      Module.ccall('zorvex_stop', null, [], []);
+      return;
+    }
+    if (program === 'stopping') {
+      nextSize = size;
+      return;
+    }
+    program = 'loading';
+    loadedSize = null;
+    setPlayable(false);
+    setProgress(0, 'Preparing the show');
+    canvas.width = size[0];
+    canvas.height = size[1];
+    Module.ccall('zorvex_prepare', null, ['number', 'number'], size);
+  }
+
+  // Times the dearest look at the probe size over a few animation frames; the median, scaled by
+  // the pixels, tells which sizes hold 60 frames per second. The first frame warms up and is dropped.
+  function measureFit() {
+    const times = [];
+    const [ww, wh] = windowPixels();
+    const step = () => {
+      if (program !== 'held' || !sameSize(loadedSize, ProbeSize)) return; // the viewer changed course
+      const ms = Module.ccall('zorvex_time_look', 'number', [], []);
+      if (ms >= 0) times.push(ms);
+      if (times.length < 4) {
+        requestAnimationFrame(step);
+        return;
+      }
+      Module.ccall('zorvex_end_probe', null, [], []);
+      fitSize = chooseFitSize(times.slice(1), [ww, wh]);
+      $('fit-size').textContent = `(${sizeText(fitSize)})`;
+      showChoice();
+    };
+    requestAnimationFrame(step);
+  }
+
+  // The largest size that holds 60 frames per second, and no larger than the window needs.
+  function chooseFitSize(probeMs, [ww, wh]) {
+    const sorted = probeMs.slice().sort((a, b) => a - b);
+    const median = sorted[Math.floor(sorted.length / 2)];
+    const probePixels = ProbeSize[0] * ProbeSize[1];
+    const covering = Sizes.filter(([w, h]) => w >= ww && h >= wh).pop() || Sizes[0];
+    for (const size of Sizes) {
+      if (size[0] > covering[0]) continue;
+      if (median * (size[0] * size[1]) / probePixels <= 1000 / 60) return size;
+    }
+    return ProbeSize;
+  }
+
+  // The show is loaded for the size the start screen now asks for, or is loaded anew for it.
+  function showChoice() {
+    const wanted = wantedSize();
+    if (program === 'stopping') nextSize = wanted;
+    if (program !== 'held' && program !== 'loading') return;
+    if (!sameSize([canvas.width, canvas.height], wanted)) prepare(wanted);
+    else if (program === 'held') setPlayable(true);
+  }
+
+  function loading(done, total) {
+    if (program !== 'loading') return;
+    setProgress(done / total, `Preparing the show (${done} of ${total})`);
+    if (done < total) return;
+    program = 'held';
+    loadedSize = [canvas.width, canvas.height];
+    const fit = document.querySelector('input[name=size]:checked').value === 'fit';
+    if (fit && !fitSize && sameSize(loadedSize, ProbeSize)) measureFit();
+    else showChoice();
   }
 
   function play() {
-    if (failed) return;
-    const [w, h] = chosenSize();
+    if (failed || program !== 'held') return;
+    if (!Module.ccall('zorvex_play', 'number', [], [])) return;
+    program = 'playing';
     if ($('fullscreen').checked && document.fullscreenEnabled)
       $('stage').requestFullscreen().catch(() => {}); // refused: the show plays in the window
-    canvas.width = w;
-    canvas.height = h;
     document.body.classList.add('playing');
     canvas.focus();
-    // Synchronously inside the click, so the program may start its AudioContext.
-    Module.ccall('zorvex_play', null, ['number', 'number'], [w, h]);
     showStartingUntilFirstFrame();
   }
 
-  // Loading the show's resources takes a moment on slow machines: say so over the black canvas.
+  // The first frame follows within a frame or two; on a slow machine say so over the black canvas.
   function showStartingUntilFirstFrame() {
     const note = $('starting');
     note.hidden = false;
@@ -122,12 +216,18 @@
     requestAnimationFrame(check);
   }
 
+  // The program has ended: after a show, or because the page asked it to for another size.
   function ended() {
+    const after = program;
+    program = 'idle';
+    if (after === 'stopping') {
+      prepare(nextSize || wantedSize());
+      return;
+    }
     document.body.classList.remove('playing');
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    const button = $('play');
-    button.textContent = 'Play again';
-    button.focus();
+    $('play').textContent = 'Play again';
+    prepare(wantedSize());
   }
 
   function setProgress(fraction, text) {
@@ -139,8 +239,8 @@
 
   function ready() {
     if (failed) return;
-    setProgress(1, 'Ready');
     if (captureMode) {
+      setProgress(1, 'Ready');
       const s = captureSettings();
       canvas.width = s.w;
       canvas.height = s.h;
@@ -149,10 +249,7 @@
         [s.w, s.h, s.rate, s.start, s.end]);
       return;
     }
-    $('loading').hidden = true;
-    const button = $('play');
-    button.disabled = false;
-    button.focus();
+    prepare(wantedSize());
   }
 
   const Module = {
@@ -170,6 +267,7 @@
       if (left > 0) $('status').textContent = `Preparing (${dependencies - left} of ${dependencies})`;
     },
     onRuntimeInitialized: () => ready(),
+    zorvexLoading: loading,
     onAbort: (what) => fail('the program stopped: ' + what),
     zorvexEnded: ended,
     zorvexFrame(index, png) {
@@ -215,6 +313,7 @@
     return;
   }
   $('play').addEventListener('click', play);
+  for (const input of document.querySelectorAll('#options input')) input.addEventListener('change', showChoice);
   load('zorvex-data.js');
   load('zorvex.js');
 })();

@@ -9,6 +9,15 @@ int RunMainLoop(std::function<bool()> turn, std::function<int()> finish)
     return finish();
 }
 
+void ReportLoading(size_t, size_t) {}
+
+bool HostHoldsShow()
+{
+    return false;
+}
+
+void OfferLookProbe(LookProbe) {}
+
 // Frames captured on the desktop go to files or to ffmpeg: no host takes them.
 bool HostTakesFrames()
 {

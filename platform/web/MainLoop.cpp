@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/GlApi.h"
 #include "platform/Window.h"
 #include "platform/web/WebHost.h"
 
@@ -16,6 +17,11 @@ namespace {
 
 web::RunMode runMode = web::RunMode::None;
 bool loopRunning = false;
+bool loaded = false;     // the program has finished loading
+bool showGo = false;     // the viewer pressed Play: the loaded show may begin
+bool stopAsked = false;  // the page wants the program to end (a new picture size)
+platform::LookProbe lookProbe;
+bool probing = false;  // the look is set up
 std::function<bool()> loopTurn;
 std::function<int()> loopFinish;
 std::string lastError;
@@ -57,6 +63,9 @@ void Start(web::RunMode mode, const std::vector<std::string>& arguments)
         return;
     }
     runMode = mode;
+    loaded = false;
+    showGo = false;
+    stopAsked = false;
     lastError.clear();
     const int result = RunProgram(arguments);
     // Unless the frames have begun, the program is over already: it failed to start.
@@ -66,13 +75,15 @@ void Start(web::RunMode mode, const std::vector<std::string>& arguments)
 
 void RunTurn()
 {
-    if (loopTurn())
+    if (!stopAsked && loopTurn())
         return;
     emscripten_cancel_main_loop();
     loopRunning = false;
     const int result = loopFinish();
     loopTurn = nullptr;
     loopFinish = nullptr;
+    lookProbe = {};
+    probing = false;
     TellPage(result);
 }
 
@@ -101,6 +112,32 @@ int RunMainLoop(std::function<bool()> turn, std::function<int()> finish)
     return 0;
 }
 
+void ReportLoading(size_t done, size_t total)
+{
+    loaded = done == total;
+    // JavaScript: the formatter would take it for C++.
+    // clang-format off
+    EM_ASM({ if (Module['zorvexLoading']) Module['zorvexLoading']($0, $1); }, double(done), double(total));
+    // clang-format on
+}
+
+bool HostHoldsShow()
+{
+    return runMode == web::RunMode::Play && !showGo;
+}
+
+void OfferLookProbe(LookProbe probe)
+{
+    lookProbe = std::move(probe);
+}
+
+void EndProbe()
+{
+    if (probing)
+        lookProbe.end();
+    probing = false;
+}
+
 bool HostTakesFrames()
 {
     return runMode == web::RunMode::Capture;
@@ -127,13 +164,55 @@ bool HandFrameToHost(int64_t index, uint32_t width, uint32_t height, const std::
 // The page's two ways in, each called once per run (a later call starts the show anew).
 extern "C" {
 
-// Play: the show with its music at a back buffer of width x height. Called from the Play
-// button's click handler, so the audio may start.
-EMSCRIPTEN_KEEPALIVE void zorvex_play(int width, int height)
+// Prepare: loads the show for a back buffer of width x height, across animation frames; the page
+// hears the progress (Module.zorvexLoading) and then holds the loaded show until zorvex_play.
+EMSCRIPTEN_KEEPALIVE void zorvex_prepare(int width, int height)
 {
     platform::Start(platform::web::RunMode::Play,
                     {"--ResX=" + std::to_string(width), "--ResY=" + std::to_string(height), "--RefreshRate=60",
                      "--FullScreen=0"});
+}
+
+// Play: the prepared show begins with its music. Called from the Play button's click handler,
+// the only place the browser lets the sound start. 0 when no show waits for it.
+EMSCRIPTEN_KEEPALIVE int zorvex_play()
+{
+    if (platform::runMode != platform::web::RunMode::Play || platform::showGo || !platform::loaded)
+        return 0;
+    platform::EndProbe();
+    platform::web::OpenMusicOutput();
+    platform::showGo = true;
+    return 1;
+}
+
+// Milliseconds one more frame of the show's dearest look takes at the prepared size, drawn
+// off-screen and waited for (the first call sets the look up as well); -1 unless a loaded show is
+// held. The page chooses the picture size from a few of them, then calls zorvex_end_probe.
+EMSCRIPTEN_KEEPALIVE double zorvex_time_look()
+{
+    if (!platform::lookProbe.frame || !platform::loaded || !platform::HostHoldsShow())
+        return -1.0;
+    const double start = emscripten_get_now();
+    if (!platform::probing)
+        platform::lookProbe.begin();
+    platform::probing = true;
+    platform::lookProbe.frame();
+    // A pixel read waits for the drawing, which the browser may otherwise do later.
+    uint8_t pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return emscripten_get_now() - start;
+}
+
+// Puts the show back as loading left it after zorvex_time_look.
+EMSCRIPTEN_KEEPALIVE void zorvex_end_probe()
+{
+    platform::EndProbe();
+}
+
+// Ends the running program at its next frame; the page hears it as an ended show.
+EMSCRIPTEN_KEEPALIVE void zorvex_stop()
+{
+    platform::stopAsked = platform::loopRunning;
 }
 
 // Capture: no sound, the virtual clock of --Capture; frames [start, end) seconds (end < 0: the

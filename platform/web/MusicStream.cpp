@@ -13,24 +13,36 @@ namespace platform {
 namespace {
 
 // The page holds one player at a time in Module.zorvexMusic:
-//   context, gain    the AudioContext (made inside the Play click) and the volume
-//   buffer           the decoded track, once decoding is done
-//   state            'paused', 'waiting' (unpaused, still decoding), 'playing' or 'failed'
+//   context, gain    the AudioContext and the volume; made inside the Play click (OpenMusicOutput),
+//                    as browsers allow sound only from a page the viewer has used
+//   volume           the gain to give it
+//   buffer           the decoded track, once decoding is done (decoded while the page loads)
+//   state            'paused', 'waiting' (unpaused, still decoding or no output yet), 'playing'
+//                    or 'failed'
+//   unpaused         the show has begun: a failed track's clock runs from freeSince (page ms)
 //   startedAt        context time at which the track's first sample plays
-//   freeSince        page time (ms) from which a failed track's clock runs on its own
 // JavaScript: the formatter would take it for C++.
 // clang-format off
 EM_JS(int, OpenAudioContext, (), {
-    const AudioContextType = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextType)
+    if (!(window.AudioContext || window.webkitAudioContext) || !window.OfflineAudioContext)
         return 0;
-    const context = new AudioContextType();
-    const gain = context.createGain();
-    gain.connect(context.destination);
-    context.resume();
-    Module['zorvexMusic'] = {context: context, gain: gain, buffer: null, source: null, state: 'paused',
-                             startedAt: 0, freeSince: 0};
+    Module['zorvexMusic'] = {context: null, gain: null, volume: 1, buffer: null, source: null, state: 'paused',
+                             unpaused: false, startedAt: 0, freeSince: 0};
     return 1;
+});
+
+EM_JS(void, CreateAudioOutput, (), {
+    const music = Module['zorvexMusic'];
+    if (!music || music.context)
+        return;
+    const AudioContextType = window.AudioContext || window.webkitAudioContext;
+    music.context = new AudioContextType();
+    music.gain = music.context.createGain();
+    music.gain.gain.value = music.volume;
+    music.gain.connect(music.context.destination);
+    music.context.resume();
+    if (music.state === 'waiting' && music.buffer)
+        music.start();
 });
 
 EM_JS(int, DecodeTrack, (const char* path), {
@@ -41,7 +53,7 @@ EM_JS(int, DecodeTrack, (const char* path), {
     } catch (e) {
         return 0;
     }
-    const start = function() {
+    music.start = function() {
         music.source = music.context.createBufferSource();
         music.source.buffer = music.buffer;
         music.source.connect(music.gain);
@@ -49,12 +61,13 @@ EM_JS(int, DecodeTrack, (const char* path), {
         music.source.start(music.startedAt);
         music.state = 'playing';
     };
-    music.start = start;
-    music.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
+    // Decoded before there is any output: an AudioBuffer plays in any context.
+    const decoder = new OfflineAudioContext({numberOfChannels: 2, length: 1, sampleRate: 48000});
+    decoder.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength))
         .then(function(buffer) {
             music.buffer = buffer;
-            if (music.state === 'waiting')
-                start();
+            if (music.state === 'waiting' && music.context)
+                music.start();
         })
         .catch(function(error) {
             console.warn('Warning: the music cannot be decoded (' + error + '); the demo plays without it');
@@ -65,15 +78,23 @@ EM_JS(int, DecodeTrack, (const char* path), {
 });
 
 EM_JS(void, SetTrackVolume, (float volume), {
-    Module['zorvexMusic'].gain.gain.value = volume;
+    const music = Module['zorvexMusic'];
+    music.volume = volume;
+    if (music.gain)
+        music.gain.gain.value = volume;
 });
 
 EM_JS(void, UnpauseTrack, (), {
     const music = Module['zorvexMusic'];
+    if (music.unpaused)
+        return;
+    music.unpaused = true;
+    if (music.state === 'failed')
+        music.freeSince = performance.now();
     if (music.state !== 'paused')
         return;
     music.state = 'waiting';
-    if (music.buffer)
+    if (music.buffer && music.context)
         music.start();
 });
 
@@ -83,7 +104,8 @@ EM_JS(void, CloseAudioContext, (), {
         return;
     if (music.source)
         music.source.stop();
-    music.context.close();
+    if (music.context)
+        music.context.close();
     delete Module['zorvexMusic'];
 });
 
@@ -94,7 +116,7 @@ EM_JS(double, TrackPlayedSeconds, (), {
     if (!music)
         return -1;
     if (music.state === 'failed')
-        return (performance.now() - music.freeSince) / 1000;
+        return music.unpaused ? Math.max(0, performance.now() - music.freeSince) / 1000 : 0;
     if (music.state !== 'playing')
         return 0;
     const context = music.context;
@@ -160,6 +182,11 @@ private:
 };
 
 }  // namespace
+
+void web::OpenMusicOutput()
+{
+    CreateAudioOutput();
+}
 
 double web::MusicPlayedSeconds()
 {

@@ -12,6 +12,10 @@ RunMode CurrentRunMode();
 // The last error worth showing on the page (window, device, configuration).
 void NoteError(const std::string& message);
 
+// Gives the opened music its sound output: called inside the viewer's click on Play, the only
+// place a browser lets a page start sound.
+void OpenMusicOutput();
+
 // Seconds the music has played since it was unpaused, or a negative value while no music
 // drives the clock (none was asked for, or it failed: then the page's own clock runs on).
 double MusicPlayedSeconds();

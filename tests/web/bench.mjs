@@ -22,33 +22,52 @@ function siteSizes() {
   console.log(`  ${'total'.padEnd(16)} ${rows.reduce((s, [, k]) => s + k, 0).toFixed(1).padStart(9)} KiB`);
 }
 
+// The default start as a visitor meets it: a 1280 x 720 window, "fit the window", Play as soon as
+// it is enabled, the whole show. Long tasks are watched from the first script on.
 async function browserRun() {
   const env = await startBrowser();
   try {
     const { page, problems } = await openPage(env.browser, { width: 1280, height: 720 });
+    await page.evaluateOnNewDocument(() => {
+      window.benchLongTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.benchLongTasks.push([e.startTime, e.duration]);
+      }).observe({ type: 'longtask', buffered: true });
+    });
+    const loadStart = Date.now();
     await page.goto(env.origin);
-    await page.waitForFunction(() => !document.getElementById('play').disabled, { timeout: 120_000 });
-    await page.click('input[value="1280x720"]');
+    await page.waitForFunction(() => !document.getElementById('play').disabled, { timeout: 300_000, polling: 100 });
+    const readyMs = Date.now() - loadStart;
+    const fit = await page.evaluate(() => [canvas.width, canvas.height]);
     // The click time is taken in the page, before the page's own handler runs.
     await page.evaluate(() => {
       window.benchFirstFrame = new Promise((resolve) => {
         document.addEventListener('click', () => {
           const clicked = performance.now();
-          const poll = setInterval(() => {
-            if (Module.zorvexFrames() > 0) {
-              clearInterval(poll);
-              resolve(performance.now() - clicked);
-            }
-          }, 2);
+          const poll = () => (Module.zorvexFrames() > 0 ? resolve(performance.now() - clicked) : setTimeout(poll, 1));
+          poll();
         }, { capture: true, once: true });
       });
+      // Frames presented in each 5-second window of the show.
+      window.benchWindows = [];
+      let last = 0;
+      const timer = setInterval(() => {
+        const now = Module.zorvexFrames();
+        window.benchWindows.push((now - last) / 5);
+        last = now;
+        if (!document.body.classList.contains('playing')) clearInterval(timer);
+      }, 5000);
     });
     await page.click('#play');
     const firstFrameMs = await page.evaluate(() => window.benchFirstFrame);
-    await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 200_000, polling: 1000 });
-    const frames = await page.evaluate(() => Module.zorvexFrames());
+    await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 400_000, polling: 1000 });
+    const result = await page.evaluate(() => ({
+      frames: Module.zorvexFrames(),
+      windows: window.benchWindows.slice(0, 25), // the 128-second show has 25 whole windows
+      longTasks: window.benchLongTasks,
+    }));
     if (problems.length) console.log('  page problems:', problems);
-    return { firstFrameMs, fps: frames / 128 };
+    return { readyMs, fit, firstFrameMs, ...result };
   } finally {
     await env.close();
   }
@@ -90,7 +109,13 @@ async function nativeRun() {
 console.log(`site ${site}`);
 siteSizes();
 const web = await browserRun();
-console.log(`headless chromium: Play -> first frame ${web.firstFrameMs.toFixed(0)} ms; ${web.fps.toFixed(1)} frames per second over the show at 1280 x 720`);
+const longest = web.longTasks.reduce((m, [, d]) => Math.max(m, d), 0);
+console.log(`headless chromium, 1280 x 720 window, default start:`);
+console.log(`  page load -> Play enabled ${(web.readyMs / 1000).toFixed(1)} s; "fit the window" chose ${web.fit[0]} x ${web.fit[1]}`);
+console.log(`  Play -> first frame ${web.firstFrameMs.toFixed(0)} ms`);
+console.log(`  longest main-thread task from page load to the end of the show: ${longest.toFixed(0)} ms ` +
+  `(${web.longTasks.length} tasks over 50 ms)`);
+console.log(`  frames per second in each 5-second window: ${web.windows.map((f) => f.toFixed(1)).join(' ')}`);
+console.log(`  slowest window ${Math.min(...web.windows).toFixed(1)}, ${(web.frames / 128).toFixed(1)} over the whole show`);
 const desk = await nativeRun();
 console.log(`desktop under Xvfb: ${desk.fps.toFixed(1)} frames per second at 1280 x 720 (${desk.samples} monitor readings)`);
-console.log(`browser / desktop: ${(web.fps / desk.fps).toFixed(2)}`);

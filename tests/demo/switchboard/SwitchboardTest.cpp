@@ -21,10 +21,14 @@ TEST(Switchboard, LoadAllRunsInOrderAndStartsTheFluid)
     demoClock.ticksPerBeat = 0;  // LoadAll sets the beat clock itself
     LoadAll();
     EXPECT_THAT(calls, ElementsAre("StartMusicPaused", "LoadOverlay", "Circle::Load", "Totem::Load", "Landscape::Load",
-                                   "LoadPostProcess", "Fluid::Load", "Frame::Load", "Fluid::Start", "UnpauseMusic"));
+                                   "LoadPostProcess", "Fluid::Load", "Frame::Load", "Fluid::Start"));
     EXPECT_EQ(demoClock.ticksPerBeat, 4411764);
     EXPECT_EQ(sceneKind, SceneKind::None);
     EXPECT_TRUE(fluidActive);
+    // The music waits, paused, for the show to begin.
+    calls.clear();
+    StartShow();
+    EXPECT_THAT(calls, ElementsAre("UnpauseMusic"));
 }
 
 TEST(Switchboard, ReleaseAllStopsThenReleasesInOrder)
