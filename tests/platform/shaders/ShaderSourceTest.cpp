@@ -30,7 +30,8 @@ const Dialect Dialects[] = {{ShaderDialect::Glsl330, "GLSL 3.30 core", "glsl330"
 
 struct Verdict {
     bool ok = false;
-    std::string log;  // glslang's output, without the lines naming the files
+    std::string log;       // glslang's output: each file's name, then what it found in it
+    bool remarks = false;  // the log says more than the files' names
 };
 
 void WriteFile(const std::string& path, const std::string& text)
@@ -61,8 +62,8 @@ Verdict Validate(const std::string& base, ShaderDialect dialect, const std::stri
     verdict.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line != vert && line != frag)
-            verdict.log += line + "\n";
+        verdict.remarks |= !line.empty() && line != vert && line != frag;
+    verdict.log = output;
     return verdict;
 }
 
@@ -105,7 +106,7 @@ TEST(ShippedShaders, EveryTechniqueCompilesAndLinksInBothDialects)
                                         << "string 1 is Shared, 2 the stage's own code):\n"
                                         << verdict.log;
                 failed += verdict.ok ? 0 : 1;
-                if (verdict.ok && !verdict.log.empty()) {
+                if (verdict.ok && verdict.remarks) {
                     ++warned;
                     std::printf("%s:\n%s", Where(effect, t.name, d).c_str(), verdict.log.c_str());
                 }
