@@ -3,77 +3,21 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-#ifdef __EMSCRIPTEN__
-#include <regex>
-#endif
 
 #include "platform/GraphicsDevice.h"
+#include "platform/ShaderSource.h"
 #include "platform/Warning.h"
 
 namespace gfx {
 
 namespace {
 
-// What every stage starts with: the target size the device keeps current, so pre-transformed
-// (Direct3D pixel) coordinates can be mapped to clip space. Effects are written in GLSL 3.30 core;
-// WebGL 2 takes the same code as GLSL ES 3.00 once precisions are declared.
+// The shaders' language on this build.
 #ifdef __EMSCRIPTEN__
-const char* const CommonPrelude =
-    "#version 300 es\n"
-    "precision highp float;\n"
-    "precision highp int;\n"
-    "precision highp sampler2D;\n"
-    "layout(std140) uniform GfxTarget { vec4 gfxTargetSize; };\n";
+constexpr ShaderDialect BuildDialect = ShaderDialect::GlslEs300;
 #else
-const char* const CommonPrelude =
-    "#version 330 core\n"
-    "layout(std140) uniform GfxTarget { vec4 gfxTargetSize; };\n";
+constexpr ShaderDialect BuildDialect = ShaderDialect::Glsl330;
 #endif
-const char* const VertexPrelude =
-    "layout(location = 0) in vec4 inPosition;\n"
-    "layout(location = 1) in vec4 inTexCoord;\n"
-    "// Direct3D pixel coordinates (pixel centres on integers, y down) with z and 1/w.\n"
-    "vec4 PretransformedToClip(vec4 xyzrhw)\n"
-    "{\n"
-    "    float w = xyzrhw.w > 0.0 ? 1.0 / xyzrhw.w : 1.0;\n"
-    "    vec2 ndc = vec2((xyzrhw.x + 0.5) * 2.0 / gfxTargetSize.x - 1.0,\n"
-    "                    1.0 - (xyzrhw.y + 0.5) * 2.0 / gfxTargetSize.y);\n"
-    "    return vec4(ndc * w, xyzrhw.z * w, w);\n"
-    "}\n";
-
-#ifdef __EMSCRIPTEN__
-// WebGL has no clip control: the effect's vertex code runs as a function of its own, and the
-// real main turns its Direct3D-style position into OpenGL's: y flipped, so the first row in
-// memory is the top of the picture, and depth 0..1 mapped onto -1..1.
-const char* const VertexEpilogue =
-    "void main()\n"
-    "{\n"
-    "    gfxEffectMain();\n"
-    "    gl_Position.y = -gl_Position.y;\n"
-    "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n"
-    "}\n";
-
-std::string RenameMain(const std::string& code)
-{
-    return std::regex_replace(code, std::regex("\\bmain(\\s*\\()"), "gfxEffectMain$1");
-}
-#endif
-
-// Source string 1 is Shared and 2 the stage's own code, so driver logs point into the file's texts.
-std::string StageSource(bool vertex, const std::string& shared, const std::string& code)
-{
-    std::string source = CommonPrelude;
-    if (vertex)
-        source += VertexPrelude;
-#ifdef __EMSCRIPTEN__
-    if (vertex) {
-        source += "#line 1 1\n" + RenameMain(shared) + "\n#line 1 2\n" + RenameMain(code) + "\n";
-        return source + "#line 1 3\n" + VertexEpilogue;
-    }
-#endif
-    source += "#line 1 1\n" + shared + "\n#line 1 2\n" + code + "\n";
-    return source;
-}
 
 std::string ShaderLog(GLuint shader)
 {
@@ -116,12 +60,14 @@ GLuint BuildProgram(const EffectDesc& desc, const EffectTechnique& technique, st
 {
     const std::string where = "technique " + technique.name + ": ";
     std::string log;
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, StageSource(true, desc.shared, technique.vertexShader), log);
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER,
+                                        StageSource(BuildDialect, true, desc.shared, technique.vertexShader), log);
     if (!vertex) {
         reason = where + "vertex shader: " + log;
         return 0;
     }
-    const GLuint pixel = CompileShader(GL_FRAGMENT_SHADER, StageSource(false, desc.shared, technique.pixelShader), log);
+    const GLuint pixel = CompileShader(GL_FRAGMENT_SHADER,
+                                       StageSource(BuildDialect, false, desc.shared, technique.pixelShader), log);
     if (!pixel) {
         glDeleteShader(vertex);
         reason = where + "pixel shader: " + log;
