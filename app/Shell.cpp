@@ -25,9 +25,9 @@ uint32_t framesCounted = 0;
 uint32_t lastFps = 0;
 float lastFrameSeconds = 0.0f;
 
-int exitResult = 0;              // -1 when a capture could not be written
-size_t loadStep = 0;             // the next step of loading and rehearsal
-bool loaded = false;             // every step done, and drawn
+int exitResult = 0;   // -1 when a capture could not be written
+size_t loadStep = 0;  // the next step of loading and rehearsal
+bool loaded = false;  // every step done, and drawn
 bool showStarted = false;
 int64_t frameCalls = 0;          // RenderFrame calls since loading ended (capture)
 int64_t captureFramePeriod = 0;  // virtual ticks per frame

@@ -19,17 +19,19 @@ void RenderTunnel()
 }
 
 constexpr SceneEntry sceneEntries[] = {
-    {SceneKind::Circle, Circle::Load, Circle::Release, [](const SceneStart&) { Circle::Start(); }, Circle::Stop,
-     Circle::Update, Circle::Render, FluidLayer::Over},
-    {SceneKind::Frame, Frame::Load, Frame::Release, [](const SceneStart& s) { Frame::Start(s.variant); }, Frame::Stop,
-     nullptr, Frame::Render, FluidLayer::Over},
-    {SceneKind::Totem, Totem::Load, Totem::Release, [](const SceneStart& s) { Totem::Start(s.speed, s.banners); },
-     Totem::Stop, Totem::Update, Totem::Render, FluidLayer::Background},
-    {SceneKind::Landscape, Landscape::Load, Landscape::Release,
+    {SceneKind::Circle, [](int) { Circle::Load(); }, 1, Circle::Release, [](const SceneStart&) { Circle::Start(); },
+     Circle::Stop, Circle::Update, Circle::Render, FluidLayer::Over},
+    {SceneKind::Frame, Frame::LoadPart, Frame::LoadParts, Frame::Release,
+     [](const SceneStart& s) { Frame::Start(s.variant); }, Frame::Stop, nullptr, Frame::Render, FluidLayer::Over},
+    {SceneKind::Totem, Totem::LoadPart, Totem::LoadParts, Totem::Release,
+     [](const SceneStart& s) { Totem::Start(s.speed, s.banners); }, Totem::Stop, Totem::Update, Totem::Render,
+     FluidLayer::Background},
+    {SceneKind::Landscape, Landscape::LoadPart, Landscape::LoadParts, Landscape::Release,
      [](const SceneStart& s) { Landscape::Start(s.variant); }, Landscape::Stop, Landscape::Update, Landscape::Render,
      FluidLayer::Over},
-    {SceneKind::FluidTunnel, Fluid::Load, Fluid::Release, nullptr, nullptr, nullptr, RenderTunnel, FluidLayer::Inside},
-    {SceneKind::None, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, FluidLayer::Background},
+    {SceneKind::FluidTunnel, [](int) { Fluid::Load(); }, 1, Fluid::Release, nullptr, nullptr, nullptr, RenderTunnel,
+     FluidLayer::Inside},
+    {SceneKind::None, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, FluidLayer::Background},
 };
 
 constexpr bool InKindOrder()

@@ -2,7 +2,8 @@
 // The contract every scene kind keeps with the switchboard and the timeline: one entry per
 // SceneKind, indexed by its value.
 //
-//   load     creates the kind's resources; once, while the show loads (LoadAll)
+//   load     creates part `part` of the kind's resources, for each of its `loadParts` parts in
+//            order; once, while the show loads (LoadAll, or one step at a time)
 //   release  frees them; once, at exit (ReleaseAll), in the reverse order of loading
 //   start    sets up the kind's run-time state from the cue's SceneStart; on every change to the
 //            kind (ChangeScene), once the previous scene has stopped, `sceneKind` names the new
@@ -35,7 +36,8 @@ enum class FluidLayer {
 
 struct SceneEntry {
     SceneKind kind;
-    void (*load)();
+    void (*load)(int part);
+    int loadParts;
     void (*release)();
     void (*start)(const SceneStart& start);
     void (*stop)();

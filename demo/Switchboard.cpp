@@ -14,21 +14,26 @@
 namespace {
 
 struct Resources {
-    void (*load)();
+    void (*load)(int part);
+    int parts;
     void (*release)();
 };
 
 Resources ResourcesOf(SceneKind kind)
 {
     const SceneEntry& scene = SceneEntryFor(kind);
-    return {scene.load, scene.release};
+    return {scene.load, scene.loadParts, scene.release};
 }
 
 // Loaded in this order and released in the reverse one; the chain and the overlay sit between
 // the scenes.
 const Resources resources[] = {
-    {LoadOverlay, ReleaseOverlay},     ResourcesOf(SceneKind::Circle),        ResourcesOf(SceneKind::Totem),
-    ResourcesOf(SceneKind::Landscape), {LoadPostProcess, ReleasePostProcess}, ResourcesOf(SceneKind::FluidTunnel),
+    {[](int) { LoadOverlay(); }, 1, ReleaseOverlay},
+    ResourcesOf(SceneKind::Circle),
+    ResourcesOf(SceneKind::Totem),
+    ResourcesOf(SceneKind::Landscape),
+    {[](int) { LoadPostProcess(); }, 1, ReleasePostProcess},
+    ResourcesOf(SceneKind::FluidTunnel),
     ResourcesOf(SceneKind::Frame),
 };
 
@@ -41,7 +46,10 @@ void ClearToBlack()
 
 size_t LoadStepCount()
 {
-    return std::size(resources) + 2;
+    size_t steps = 2;  // the music, and the opening scene
+    for (const Resources& r : resources)
+        steps += size_t(r.parts);
+    return steps;
 }
 
 void RunLoadStep(size_t step)
@@ -49,12 +57,18 @@ void RunLoadStep(size_t step)
     if (step == 0) {
         StartMusicPaused();
         InitBeatClock();
-    } else if (step <= std::size(resources)) {
-        resources[step - 1].load();
-    } else {
-        // Until the first cue the fluid shows alone.
-        ChangeScene(SceneKind::None);
+        return;
     }
+    size_t first = 1;  // the step of the resources' first part
+    for (const Resources& r : resources) {
+        if (step < first + size_t(r.parts)) {
+            r.load(int(step - first));
+            return;
+        }
+        first += size_t(r.parts);
+    }
+    // Until the first cue the fluid shows alone.
+    ChangeScene(SceneKind::None);
 }
 
 void LoadAll()

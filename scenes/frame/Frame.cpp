@@ -143,8 +143,41 @@ FrameState& State()
     return state;
 }
 
+namespace {
+
+void LoadModel(int index)
+{
+    FrameModel& model = resources.frameModels[index];
+    ClearFrameModel(model);
+    const ObjLoadState read = ReadObjFile(common::Utf8ToUtf16(frameModelFiles[index]));
+    std::string problem = read.problem;
+    if (!BuildFrameModel(read, model))
+        problem = "more than " + std::to_string(MaxFrameModelQuads) + " edges or endings";
+    if (problem.empty())
+        return;
+    // Whatever the file still holds is drawn; the warning says whether anything is.
+    const bool drawn = !model.edgeIndices.empty() || !model.faceVertices.empty();
+    const std::string name = FrameModelName(index);
+    platform::Warning(frameModelFiles[index], problem,
+                      drawn ? "playing with the " + name + " model as read" : "playing without the " + name + " model");
+}
+
+}  // namespace
+
+static_assert(LoadParts == 1 + FrameModelCount);
+
 void Load()
 {
+    for (int part = 0; part < LoadParts; ++part)
+        LoadPart(part);
+}
+
+void LoadPart(int part)
+{
+    if (part > 0) {
+        LoadModel(part - 1);
+        return;
+    }
     resources.frameEffect = gfx::CreateEffectFromFile(*device, "Data/Frame.fo", "playing without the wire frames");
     resources.endingTexture = gfx::CreateTextureFromFile(*device, "Data/Ending.dds",
                                                          "the wire frames' end points draw black");
@@ -152,22 +185,6 @@ void Load()
                                                                 "the wire frames' patterned faces draw black");
     resources.rubberTexture = gfx::CreateTextureFromFile(*device, "Data/Rubber.dds",
                                                          "the wire frames' rubber faces draw black");
-    for (int index = 0; index < FrameModelCount; ++index) {
-        FrameModel& model = resources.frameModels[index];
-        ClearFrameModel(model);
-        const ObjLoadState read = ReadObjFile(common::Utf8ToUtf16(frameModelFiles[index]));
-        std::string problem = read.problem;
-        if (!BuildFrameModel(read, model))
-            problem = "more than " + std::to_string(MaxFrameModelQuads) + " edges or endings";
-        if (problem.empty())
-            continue;
-        // Whatever the file still holds is drawn; the warning says whether anything is.
-        const bool drawn = !model.edgeIndices.empty() || !model.faceVertices.empty();
-        const std::string name = FrameModelName(index);
-        platform::Warning(frameModelFiles[index], problem,
-                          drawn ? "playing with the " + name + " model as read"
-                                : "playing without the " + name + " model");
-    }
 }
 
 void Release()

@@ -4,6 +4,10 @@
 
 namespace Frame {
 
+// Loading comes in parts, each short enough for one of the browser's frames; Load runs them all
+// in order.
+constexpr int LoadParts = 7;  // the effect and textures, then one model each
+void LoadPart(int part);
 void Load();
 void Release();
 void Start(int variant);  // 0 .. 5 picks a look; any other value leaves the scene inactive

@@ -125,12 +125,26 @@ gfx::Matrix BandMatrix(float viewWidth, float screenWidth, float screenHeight)
 
 void Load()
 {
-    for (int i = 0; i < BackgroundCount; ++i)
-        resources.backgrounds[i] = gfx::CreateTextureFromFile(*device, BackgroundFiles[i],
-                                                              "the landscape's sky draws black");
-    resources.atlas = gfx::CreateTextureFromFile(*device, "Data/Landscape/LandscapeAssets.dds",
-                                                 "playing the landscape without its sprites");
-    resources.effect = gfx::CreateEffectFromFile(*device, "Data/Landscape.fo", "playing without the landscape");
+    for (int part = 0; part < LoadParts; ++part)
+        LoadPart(part);
+}
+
+void LoadPart(int part)
+{
+    switch (part) {
+    case 0:
+        for (int i = 0; i < BackgroundCount; ++i)
+            resources.backgrounds[i] = gfx::CreateTextureFromFile(*device, BackgroundFiles[i],
+                                                                  "the landscape's sky draws black");
+        return;
+    case 1:
+        resources.atlas = gfx::CreateTextureFromFile(*device, "Data/Landscape/LandscapeAssets.dds",
+                                                     "playing the landscape without its sprites");
+        return;
+    case 2:
+        resources.effect = gfx::CreateEffectFromFile(*device, "Data/Landscape.fo", "playing without the landscape");
+        return;
+    }
 
     SetViewSize(settings.screenWidth, settings.screenHeight);
 

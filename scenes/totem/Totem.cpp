@@ -69,12 +69,21 @@ TotemState& State()
 
 void Load()
 {
+    for (int part = 0; part < LoadParts; ++part)
+        LoadPart(part);
+}
+
+void LoadPart(int part)
+{
     // Without a device (a headless test) the band is still built; only drawing is skipped.
-    if (device) {
-        resources.totemAtlas = gfx::CreateTextureFromFile(*device, "Data/TotemAssets.dds",
-                                                          "the totem's tiles draw black");
-        resources.totemEffect = gfx::CreateEffectFromFile(*device, "Data/Totem.fo", "playing without the totem");
+    if (part == 0) {
+        if (device)
+            resources.totemAtlas = gfx::CreateTextureFromFile(*device, "Data/TotemAssets.dds",
+                                                              "the totem's tiles draw black");
+        return;
     }
+    if (device)
+        resources.totemEffect = gfx::CreateEffectFromFile(*device, "Data/Totem.fo", "playing without the totem");
     SetScreenMetrics(settings.screenWidth, settings.screenHeight);
     resources.halfBeatTicks = static_cast<int64_t>(BeatSeconds * 0.5f * demoClock.frequency);
     // A missing atlas samples black; its tiles keep the catalog's geometry all the same.

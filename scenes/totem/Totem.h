@@ -4,6 +4,10 @@
 
 namespace Totem {
 
+// Loading comes in parts, each short enough for one of the browser's frames; Load runs them all
+// in order.
+constexpr int LoadParts = 2;  // the tile atlas, then the effect and the tables
+void LoadPart(int part);
 void Load();
 void Release();
 void Start(float speedFactor, bool bannerFlag);

@@ -60,7 +60,7 @@ void Render()
 }
 }  // namespace Circle
 namespace Landscape {
-void Load() { Record("Landscape::Load"); }
+void LoadPart(int part) { Record("Landscape::Load " + std::to_string(part)); }
 void Release() { Record("Landscape::Release"); }
 void Start(int v) { Record("Landscape::Start(" + std::to_string(v) + ")"); }
 void Stop() { Record("Landscape::Stop"); }
@@ -68,14 +68,14 @@ void Update() { Record("Landscape::Update"); }
 void Render() { Record("Landscape::Render"); }
 }  // namespace Landscape
 namespace Frame {
-void Load() { Record("Frame::Load"); }
+void LoadPart(int part) { Record("Frame::Load " + std::to_string(part)); }
 void Release() { Record("Frame::Release"); }
 void Start(int v) { Record("Frame::Start(" + std::to_string(v) + ")"); }
 void Stop() { Record("Frame::Stop"); }
 void Render() { Record("Frame::Render"); }
 }  // namespace Frame
 namespace Totem {
-void Load() { Record("Totem::Load"); }
+void LoadPart(int part) { Record("Totem::Load " + std::to_string(part)); }
 void Release() { Record("Totem::Release"); }
 void Start(float speed, bool banners)
 {

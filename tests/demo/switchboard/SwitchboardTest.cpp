@@ -20,8 +20,11 @@ TEST(Switchboard, LoadAllRunsInOrderAndStartsTheFluid)
     ResetDemoState();
     demoClock.ticksPerBeat = 0;  // LoadAll sets the beat clock itself
     LoadAll();
-    EXPECT_THAT(calls, ElementsAre("StartMusicPaused", "LoadOverlay", "Circle::Load", "Totem::Load", "Landscape::Load",
-                                   "LoadPostProcess", "Fluid::Load", "Frame::Load", "Fluid::Start"));
+    EXPECT_THAT(calls, ElementsAre("StartMusicPaused", "LoadOverlay", "Circle::Load", "Totem::Load 0", "Totem::Load 1",
+                                   "Landscape::Load 0", "Landscape::Load 1", "Landscape::Load 2", "Landscape::Load 3",
+                                   "LoadPostProcess", "Fluid::Load", "Frame::Load 0", "Frame::Load 1", "Frame::Load 2",
+                                   "Frame::Load 3", "Frame::Load 4", "Frame::Load 5", "Frame::Load 6", "Fluid::Start"));
+    EXPECT_EQ(LoadStepCount(), calls.size());  // one step per part
     EXPECT_EQ(demoClock.ticksPerBeat, 4411764);
     EXPECT_EQ(sceneKind, SceneKind::None);
     EXPECT_TRUE(fluidActive);
