@@ -78,6 +78,7 @@ contact-sheet: build
 
 # --- the browser build: the same program as WebAssembly, served as a static site.
 # The data generators stay native: the site packs the native build's Data/ as one data package.
+# Every file of 1 KiB or more also gets a .br and a .gz beside it for servers that send them as they are.
 WEB_BUILD ?= build-web
 SITE = $(WEB_BUILD)/site
 # Debian's emscripten needs Debian's node modules (acorn), which another node on PATH lacks.
@@ -93,6 +94,7 @@ web: build $(WEB_BUILD)/CMakeCache.txt
 	cd $(SITE).new && $(EMENV) $(FILE_PACKAGER) zorvex.data --preload $(CURDIR)/$(BUILD)/bin/Data@/Data \
 		--js-output=zorvex-data.js --no-node
 	cp web/index.html web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
+	node web/compress.mjs $(SITE).new
 	rm -rf $(SITE) && mv $(SITE).new $(SITE)
 	@echo "The site is in $(SITE) ($$(du -sh $(SITE) | cut -f1)); make serve-web serves it."
 
