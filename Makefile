@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web clean
+.PHONY: deps build run test check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
@@ -105,6 +105,17 @@ serve-web:
 # Site size, Play to first frame and frames per second: headless chromium next to the desktop program.
 bench-web: web
 	ZORVEX_WEB_SITE=$(CURDIR)/$(SITE) ZORVEX_NATIVE=$(CURDIR)/$(BUILD)/bin/zorvex node tests/web/bench.mjs
+
+# Lighthouse on the start page of the site already built, with the mobile and the desktop settings:
+# category scores and page-load metrics, the full reports in $(WEB_BUILD)/audit. Lighthouse has
+# its own pinned packages (tests/audit), installed here on first use, not by make deps.
+AUDIT_LOCK = tests/audit/package-lock.json
+AUDIT_STAMP = tests/audit/node_modules/.installed-lock
+audit-web:
+	@test -f $(SITE)/index.html || { echo "No site in $(SITE): run make web first." >&2; exit 1; }
+	@cmp -s $(AUDIT_LOCK) $(AUDIT_STAMP) 2>/dev/null || { \
+		npm ci --prefix tests/audit --no-audit --no-fund --loglevel=error && cp $(AUDIT_LOCK) $(AUDIT_STAMP); }
+	CHROME_PATH=/usr/bin/chromium node tests/audit/audit.mjs $(SITE) $(WEB_BUILD)/audit
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)
