@@ -78,7 +78,8 @@ contact-sheet: build
 
 # --- the browser build: the same program as WebAssembly, served as a static site.
 # The data generators stay native: the site packs the native build's Data/ as one data package.
-# Every file of 1 KiB or more also gets a .br and a .gz beside it for servers that send them as they are.
+# Every file of 1 KiB or more also gets a .br and a .gz beside it, for servers that send them as
+# they are (web/serve.mjs does).
 WEB_BUILD ?= build-web
 SITE = $(WEB_BUILD)/site
 # Debian's emscripten needs Debian's node modules (acorn), which another node on PATH lacks.

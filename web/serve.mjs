@@ -23,7 +23,7 @@ const types = {
 // The codings an Accept-Encoding header accepts, the client's most wanted first, ties in the order
 // of `codings`. A coding is accepted when named, or covered by "*", with a q above 0; a q that
 // does not parse accepts nothing. No header accepts none.
-export function acceptedCodings(header) {
+function acceptedCodings(header) {
   const weights = new Map();
   for (const item of (header || '').toLowerCase().split(',')) {
     const [name, ...params] = item.split(';').map((p) => p.trim());
