@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web clean
+.PHONY: deps build run test check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
@@ -78,6 +78,8 @@ contact-sheet: build
 
 # --- the browser build: the same program as WebAssembly, served as a static site.
 # The data generators stay native: the site packs the native build's Data/ as one data package.
+# Every file of 1 KiB or more also gets a .br and a .gz beside it, for servers that send them as
+# they are (web/serve.mjs does).
 WEB_BUILD ?= build-web
 SITE = $(WEB_BUILD)/site
 # Debian's emscripten needs Debian's node modules (acorn), which another node on PATH lacks.
@@ -93,6 +95,7 @@ web: build $(WEB_BUILD)/CMakeCache.txt
 	cd $(SITE).new && $(EMENV) $(FILE_PACKAGER) zorvex.data --preload $(CURDIR)/$(BUILD)/bin/Data@/Data \
 		--js-output=zorvex-data.js --no-node
 	cp web/index.html web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
+	node web/compress.mjs $(SITE).new
 	rm -rf $(SITE) && mv $(SITE).new $(SITE)
 	@echo "The site is in $(SITE) ($$(du -sh $(SITE) | cut -f1)); make serve-web serves it."
 
@@ -103,6 +106,17 @@ serve-web:
 # Site size, Play to first frame and frames per second: headless chromium next to the desktop program.
 bench-web: web
 	ZORVEX_WEB_SITE=$(CURDIR)/$(SITE) ZORVEX_NATIVE=$(CURDIR)/$(BUILD)/bin/zorvex node tests/web/bench.mjs
+
+# Lighthouse on the start page of the site already built, with the mobile and the desktop settings:
+# category scores and page-load metrics, the full reports in $(WEB_BUILD)/audit. Lighthouse has
+# its own pinned packages (tests/audit), installed here on first use, not by make deps.
+AUDIT_LOCK = tests/audit/package-lock.json
+AUDIT_STAMP = tests/audit/node_modules/.installed-lock
+audit-web:
+	@test -f $(SITE)/index.html || { echo "No site in $(SITE): run make web first." >&2; exit 1; }
+	@cmp -s $(AUDIT_LOCK) $(AUDIT_STAMP) 2>/dev/null || { \
+		npm ci --prefix tests/audit --no-audit --no-fund --loglevel=error && cp $(AUDIT_LOCK) $(AUDIT_STAMP); }
+	CHROME_PATH=/usr/bin/chromium node tests/audit/audit.mjs $(SITE) $(WEB_BUILD)/audit
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

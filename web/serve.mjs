@@ -1,9 +1,12 @@
 // A tiny static file server for the site: `make serve-web` runs it, and the browser tests start
 // one on a free port of their own. Loopback only; GET and HEAD only; nothing outside the root.
+// A file's precompressed sibling (X.br, X.gz, see compress.mjs) goes to a client that accepts its
+// coding, the file itself to any other.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { codings } from './compress.mjs';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -17,6 +20,34 @@ const types = {
   '.ico': 'image/x-icon',
 };
 
+// The codings an Accept-Encoding header accepts, the client's most wanted first, ties in the order
+// of `codings`. A coding is accepted when named, or covered by "*", with a q above 0; a q that
+// does not parse accepts nothing. No header accepts none.
+function acceptedCodings(header) {
+  const weights = new Map();
+  for (const item of (header || '').toLowerCase().split(',')) {
+    const [name, ...params] = item.split(';').map((p) => p.trim());
+    if (!name) continue;
+    let q = 1;
+    for (const param of params) {
+      const [key, value] = param.split('=').map((p) => p.trim());
+      if (key === 'q') q = /^(0(\.\d{0,3})?|1(\.0{0,3})?)$/.test(value) ? Number(value) : 0;
+    }
+    weights.set(name === 'x-gzip' ? 'gzip' : name, q);
+  }
+  const weight = (c) => weights.get(c.name) ?? weights.get('*') ?? 0;
+  return codings.filter((c) => weight(c) > 0).sort((a, b) => weight(b) - weight(a));
+}
+
+// What to send for `file` of `size` bytes: its first sibling in an accepted coding, else itself.
+async function pick(file, size, acceptEncoding) {
+  for (const coding of acceptedCodings(acceptEncoding)) {
+    const st = await fs.promises.stat(file + coding.suffix).catch(() => null);
+    if (st?.isFile()) return { path: file + coding.suffix, size: st.size, encoding: coding.name };
+  }
+  return { path: file, size };
+}
+
 function send(res, status, text) {
   res.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
   res.end(text + '\n');
@@ -25,7 +56,7 @@ function send(res, status, text) {
 // Resolves to the listening server; its address().port tells the port (0 picks a free one).
 export function startServer(root, port = 0, host = '127.0.0.1') {
   const base = path.resolve(root);
-  const server = http.createServer((req, res) => {
+  const server = http.createServer(async (req, res) => {
     if (req.method !== 'GET' && req.method !== 'HEAD') return send(res, 405, 'Method not allowed');
     let rel;
     try {
@@ -36,16 +67,18 @@ export function startServer(root, port = 0, host = '127.0.0.1') {
     if (rel.endsWith('/')) rel += 'index.html';
     const file = path.resolve(base, '.' + rel);
     if (file !== base && !file.startsWith(base + path.sep)) return send(res, 403, 'Forbidden');
-    fs.stat(file, (err, st) => {
-      if (err || !st.isFile()) return send(res, 404, 'Not found');
-      res.writeHead(200, {
-        'Content-Type': types[path.extname(file).toLowerCase()] || 'application/octet-stream',
-        'Content-Length': st.size,
-        'Cache-Control': 'no-cache', // a rebuilt site is picked up on reload
-      });
-      if (req.method === 'HEAD') return res.end();
-      fs.createReadStream(file).pipe(res);
+    const original = await fs.promises.stat(file).catch(() => null);
+    if (!original?.isFile()) return send(res, 404, 'Not found');
+    const sent = await pick(file, original.size, req.headers['accept-encoding']);
+    res.writeHead(200, {
+      'Content-Type': types[path.extname(file).toLowerCase()] || 'application/octet-stream',
+      'Content-Length': sent.size,
+      ...(sent.encoding && { 'Content-Encoding': sent.encoding }),
+      Vary: 'Accept-Encoding',
+      'Cache-Control': 'no-cache', // a rebuilt site is picked up on reload
     });
+    if (req.method === 'HEAD') return res.end();
+    fs.createReadStream(sent.path).on('error', () => res.destroy()).pipe(res);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
