@@ -94,7 +94,7 @@ web: build $(WEB_BUILD)/CMakeCache.txt
 	rm -rf $(SITE).new && mkdir -p $(SITE).new
 	cd $(SITE).new && $(EMENV) $(FILE_PACKAGER) zorvex.data --preload $(CURDIR)/$(BUILD)/bin/Data@/Data \
 		--js-output=zorvex-data.js --no-node
-	cp web/index.html web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
+	cp web/index.html web/fit-size.js web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
 	node web/compress.mjs $(SITE).new
 	rm -rf $(SITE) && mv $(SITE).new $(SITE)
 	@echo "The site is in $(SITE) ($$(du -sh $(SITE) | cut -f1)); make serve-web serves it."

@@ -89,8 +89,7 @@
   // The program loads the show for one picture size while the start screen shows, and holds it
   // until Play. Changing the size loads it anew; "fit the window" picks the largest size the
   // device draws the show's dearest look in at 60 frames per second.
-  const Sizes = [[1920, 1080], [1280, 720], [960, 540], [640, 360]];
-  const ProbeSize = Sizes[Sizes.length - 1];
+  const { ProbeSize, chooseFitSize } = window.zorvexFitSize;
   let fitSize = null; // the measured choice of "fit the window"
   let loadedSize = null; // the size the held show is loaded for
   let program = 'idle'; // idle, loading, held (loaded, waiting for Play), playing, stopping
@@ -159,19 +158,6 @@
       showChoice();
     };
     requestAnimationFrame(step);
-  }
-
-  // The largest size that holds 60 frames per second, and no larger than the window needs.
-  function chooseFitSize(probeMs, [ww, wh]) {
-    const sorted = probeMs.slice().sort((a, b) => a - b);
-    const median = sorted[Math.floor(sorted.length / 2)];
-    const probePixels = ProbeSize[0] * ProbeSize[1];
-    const covering = Sizes.filter(([w, h]) => w >= ww && h >= wh).pop() || Sizes[0];
-    for (const size of Sizes) {
-      if (size[0] > covering[0]) continue;
-      if (median * (size[0] * size[1]) / probePixels <= 1000 / 60) return size;
-    }
-    return ProbeSize;
   }
 
   // The show is loaded for the size the start screen now asks for, or is loaded anew for it.
@@ -255,6 +241,10 @@
   const Module = {
     canvas,
     noInitialRun: true,
+    // The data package's music and pictures are read by the program itself: the browser need not
+    // decode them on arrival.
+    noAudioDecoding: true,
+    noImageDecoding: true,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     // "Downloading data... (loaded/total)" from the data package's loader.

@@ -11,3 +11,6 @@ Module['zorvexAudioTime'] = function() {
   var music = Module['zorvexMusic'];
   return music && music.state === 'playing' ? music.context.currentTime - music.startedAt : -1;
 };
+
+// The program's memory (the WebAssembly heap) in bytes, which grows but never shrinks.
+Module['zorvexMemoryBytes'] = function() { return HEAP8.length; };

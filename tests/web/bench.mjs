@@ -1,9 +1,10 @@
-// `make bench-web`: the browser build next to the desktop program on this machine, one after the
-// other in one run (both render in software here, so the ratio is the figure):
-//   - the site's size (program, JavaScript, data);
-//   - the time from Play to the first frame in headless chromium;
-//   - frames per second over the whole show at 1280 x 720: headless chromium (page at 1280 x 720)
-//     and the desktop program in a 1280 x 720 window under Xvfb, no vsync, its performance monitor
+// `make bench-web`: a visit to the site in headless chromium, then the desktop program on this
+// machine, one after the other in one run:
+//   - the site's files, plain and as Brotli, and the bytes over the wire for a first visit;
+//   - the default start in a 1280 x 720 window: page load to Play, the size "fit the window"
+//     chose, Play to the first frame, the longest main-thread task from page load to the end of
+//     the show (PerformanceObserver "longtask") and the frames per second of each 5-second window;
+//   - the desktop program at 1280 x 720 in a window under Xvfb, no vsync, its performance monitor
 //     caption read once a second.
 // Not a test: the figures depend on the machine.
 import { spawn, execFileSync } from 'node:child_process';
@@ -11,15 +12,16 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { site, startBrowser, openPage } from './harness.mjs';
+import { firstVisitBytes } from './wire.mjs';
 
 const native = process.env.ZORVEX_NATIVE;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function siteSizes() {
-  const kib = (f) => fs.statSync(path.join(site, f)).size / 1024;
-  const rows = fs.readdirSync(site).map((f) => [f, kib(f)]);
-  for (const [f, k] of rows) console.log(`  ${f.padEnd(16)} ${k.toFixed(1).padStart(9)} KiB`);
-  console.log(`  ${'total'.padEnd(16)} ${rows.reduce((s, [, k]) => s + k, 0).toFixed(1).padStart(9)} KiB`);
+  const kib = (f) => (fs.existsSync(path.join(site, f)) ? fs.statSync(path.join(site, f)).size / 1024 : NaN);
+  const files = fs.readdirSync(site).filter((f) => !/\.(br|gz)$/.test(f));
+  console.log(`  ${'file'.padEnd(16)} ${'plain KiB'.padStart(10)} ${'br KiB'.padStart(9)}`);
+  for (const f of files) console.log(`  ${f.padEnd(16)} ${kib(f).toFixed(1).padStart(10)} ${kib(f + '.br').toFixed(1).padStart(9)}`);
 }
 
 // The default start as a visitor meets it: a 1280 x 720 window, "fit the window", Play as soon as
@@ -27,6 +29,7 @@ function siteSizes() {
 async function browserRun() {
   const env = await startBrowser();
   try {
+    const wire = await firstVisitBytes(env);
     const { page, problems } = await openPage(env.browser, { width: 1280, height: 720 });
     await page.evaluateOnNewDocument(() => {
       window.benchLongTasks = [];
@@ -67,7 +70,7 @@ async function browserRun() {
       longTasks: window.benchLongTasks,
     }));
     if (problems.length) console.log('  page problems:', problems);
-    return { readyMs, fit, firstFrameMs, ...result };
+    return { readyMs, fit, firstFrameMs, wireBytes: wire.total, ...result };
   } finally {
     await env.close();
   }
@@ -112,6 +115,7 @@ const web = await browserRun();
 const longest = web.longTasks.reduce((m, [, d]) => Math.max(m, d), 0);
 console.log(`headless chromium, 1280 x 720 window, default start:`);
 console.log(`  page load -> Play enabled ${(web.readyMs / 1000).toFixed(1)} s; "fit the window" chose ${web.fit[0]} x ${web.fit[1]}`);
+console.log(`  bytes over the wire for a first visit: ${(web.wireBytes / 1e6).toFixed(2)} MB`);
 console.log(`  Play -> first frame ${web.firstFrameMs.toFixed(0)} ms`);
 console.log(`  longest main-thread task from page load to the end of the show: ${longest.toFixed(0)} ms ` +
   `(${web.longTasks.length} tasks over 50 ms)`);
