@@ -35,6 +35,7 @@ struct Section {
     double startSeconds = 0.0, endSeconds = 0.0;
     std::vector<double> ms;
     std::vector<double> cpuMs;
+    double slowestAt = 0.0;  // seconds into the show of the slowest frame
     // The floor frames run during this section: a load that changes over the run moves both.
     std::vector<double> floorMs;
     std::vector<double> floorCpuMs;
@@ -153,9 +154,10 @@ bool WriteJson(const std::string& path, double floor, double whole, double alloc
         const Section& s = sections[i];
         std::fprintf(file,
                      "    {\"name\": %s, \"start_s\": %.3f, \"end_s\": %.3f, \"median_ms\": %.3f, \"p95_ms\": %.3f, "
-                     "\"max_ms\": %.3f, \"median_cpu_ms\": %.3f, \"floor_ms\": %.3f, \"floor_cpu_ms\": %.3f}%s\n",
+                     "\"max_ms\": %.3f, \"max_at_s\": %.3f, \"median_cpu_ms\": %.3f, \"floor_ms\": %.3f, "
+                     "\"floor_cpu_ms\": %.3f}%s\n",
                      JsonString(s.name).c_str(), s.startSeconds, s.endSeconds, Percentile(s.ms, 0.5),
-                     Percentile(s.ms, 0.95), Percentile(s.ms, 1.0), Percentile(s.cpuMs, 0.5),
+                     Percentile(s.ms, 0.95), Percentile(s.ms, 1.0), s.slowestAt, Percentile(s.cpuMs, 0.5),
                      s.floorMs.empty() ? floor : Percentile(s.floorMs, 0.5),
                      s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5),
                      i + 1 < sections.size() ? "," : "");
@@ -208,6 +210,8 @@ void BenchmarkFrame()
     const double ms = Milliseconds(start, Clock::now());
     section.cpuMs.push_back(ProcessCpuMilliseconds() - cpuStart);
     SetAllocationCounting(false);
+    if (section.ms.empty() || ms > *std::max_element(section.ms.begin(), section.ms.end()))
+        section.slowestAt = seconds;
     section.ms.push_back(ms);
     section.endSeconds = seconds + 1.0 / BenchmarkRate;
     showMs.push_back(ms);
@@ -239,16 +243,16 @@ bool FinishBenchmark()
     std::printf("ZORVEX benchmark: %u x %u, %zu frames on a %u fps clock, nothing shown or written\n\n",
                 p.BackBufferWidth, p.BackBufferHeight, showMs.size(), BenchmarkRate);
     const double floorCpu = Percentile(floorCpuMs, 0.5);
-    std::printf("%-14s %8s %8s %10s %8s %8s %8s %8s %8s\n", "section", "start s", "end s", "median ms", "p95 ms",
-                "max ms", "x floor", "cpu ms", "x floor");
+    std::printf("%-14s %8s %8s %10s %8s %8s %8s %8s %8s %8s\n", "section", "start s", "end s", "median ms", "p95 ms",
+                "max ms", "max at s", "x floor", "cpu ms", "x floor");
     for (const Section& s : sections) {
         const double median = Percentile(s.ms, 0.5);
         const double cpu = Percentile(s.cpuMs, 0.5);
         // Against the floor measured during the section itself when it has one.
         const double sectionFloor = s.floorMs.empty() ? floor : Percentile(s.floorMs, 0.5);
         const double sectionFloorCpu = s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5);
-        std::printf("%-14s %8.2f %8.2f %10.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", s.name.c_str(), s.startSeconds,
-                    s.endSeconds, median, Percentile(s.ms, 0.95), Percentile(s.ms, 1.0),
+        std::printf("%-14s %8.2f %8.2f %10.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", s.name.c_str(), s.startSeconds,
+                    s.endSeconds, median, Percentile(s.ms, 0.95), Percentile(s.ms, 1.0), s.slowestAt,
                     sectionFloor > 0.0 ? median / sectionFloor : 0.0, cpu,
                     sectionFloorCpu > 0.0 ? cpu / sectionFloorCpu : 0.0);
     }
@@ -256,11 +260,11 @@ bool FinishBenchmark()
     for (const Section& s : sections)
         wholeCpu += std::accumulate(s.cpuMs.begin(), s.cpuMs.end(), 0.0);
     wholeCpu = showMs.empty() ? 0.0 : wholeCpu / double(showMs.size());
-    std::printf("%-14s %8.2f %8.2f %10.2f %8s %8.2f %8.2f %8.2f %8.2f   (average)\n", "whole show", 0.0,
-                double(showMs.size()) / BenchmarkRate, whole, "", Percentile(showMs, 1.0),
+    std::printf("%-14s %8.2f %8.2f %10.2f %8s %8.2f %8s %8.2f %8.2f %8.2f   (average)\n", "whole show", 0.0,
+                double(showMs.size()) / BenchmarkRate, whole, "", Percentile(showMs, 1.0), "",
                 floor > 0.0 ? whole / floor : 0.0, wholeCpu, floorCpu > 0.0 ? wholeCpu / floorCpu : 0.0);
-    std::printf("%-14s %8s %8s %10.2f %8.2f %8.2f %8s %8.2f %8s   (%zu frames between the show's)\n", "floor", "", "",
-                floor, Percentile(floorMs, 0.95), Percentile(floorMs, 1.0), "", floorCpu, "", floorMs.size());
+    std::printf("%-14s %8s %8s %10.2f %8.2f %8.2f %8s %8s %8.2f %8s   (%zu frames between the show's)\n", "floor", "",
+                "", floor, Percentile(floorMs, 0.95), Percentile(floorMs, 1.0), "", "", floorCpu, "", floorMs.size());
     std::printf("(cpu ms: processor time of all the program's threads, the driver's included, per frame)\n\n");
     std::printf("loading: %.0f ms\n", loadMs);
     if (allocationsPerFrame >= 0.0) {

@@ -46,19 +46,22 @@ void DrawBackground()
 // The black clear and the sky, from the sky target when there is one.
 void DrawSky()
 {
-    gfx::Surface* sky = resources.skyTexture ? resources.skyTexture->GetSurfaceLevel(0) : nullptr;
+    const int index = layers.backgroundIndex;
+    const bool known = index >= 0 && index < BackgroundCount;
+    gfx::Texture* skyTexture = known ? resources.skyTextures[index].get() : nullptr;
+    gfx::Surface* sky = skyTexture ? skyTexture->GetSurfaceLevel(0) : nullptr;
     if (!sky) {
         device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
         DrawBackground();
         return;
     }
     gfx::Surface* target = device->GetRenderTarget(0);
-    if (resources.skyIndex != layers.backgroundIndex) {
+    if (!resources.skyDrawn[index]) {
         device->SetRenderTarget(0, sky);
         device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
         DrawBackground();
         device->SetRenderTarget(0, target);
-        resources.skyIndex = layers.backgroundIndex;
+        resources.skyDrawn[index] = true;
     }
     device->StretchRect(sky, target);
 }
@@ -160,14 +163,17 @@ void LoadPart(int part)
     BuildKindEntries();
 
     const PresentParameters& p = settings.presentParameters;
-    resources.skyTexture = device->CreateTexture(p.BackBufferWidth, p.BackBufferHeight, 1, gfx::Pool::RenderTarget,
-                                                 gfx::Format::A8R8G8B8);
-    resources.skyIndex = -1;
+    for (int i = 0; i < BackgroundCount; ++i) {
+        resources.skyTextures[i] = device->CreateTexture(p.BackBufferWidth, p.BackBufferHeight, 1,
+                                                         gfx::Pool::RenderTarget, gfx::Format::A8R8G8B8);
+        resources.skyDrawn[i] = false;
+    }
 }
 
 void Release()
 {
-    resources.skyTexture.reset();
+    for (int i = BackgroundCount - 1; i >= 0; --i)
+        resources.skyTextures[i].reset();
     resources.effect.reset();
     resources.atlas.reset();
     for (int i = BackgroundCount - 1; i >= 0; --i)

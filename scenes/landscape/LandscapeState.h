@@ -18,10 +18,11 @@ struct LandscapeResources {
     std::unique_ptr<gfx::Texture> backgrounds[BackgroundCount];
     std::unique_ptr<gfx::Texture> atlas;
     std::unique_ptr<gfx::Effect> effect;
-    // The sky never moves, and its anisotropic filtering is the dearest fill of the scene: it is
-    // drawn once per look into a target of its own and copied into every frame.
-    std::unique_ptr<gfx::Texture> skyTexture;
-    int skyIndex = -1;  // the background the sky target holds; -1 before the first
+    // The sky never moves, and its anisotropic filtering is the dearest fill of the scene: each
+    // background is drawn once into a target of its own (while the show rehearses its looks) and
+    // copied into every frame, so no look's first frame pays for it.
+    std::unique_ptr<gfx::Texture> skyTextures[BackgroundCount];
+    bool skyDrawn[BackgroundCount] = {};
     // Half a texel keeps the band's top and bottom rows from reading the next tile's edge.
     float backgroundInset = 0.0f;
     // Six indices per quad (two triangles over its four vertices), shared by every sprite draw.

@@ -47,6 +47,7 @@ async function browserRun() {
       window.benchFirstFrame = new Promise((resolve) => {
         document.addEventListener('click', () => {
           const clicked = performance.now();
+          window.benchClickedAt = clicked;
           const poll = () => (Module.zorvexFrames() > 0 ? resolve(performance.now() - clicked) : setTimeout(poll, 1));
           poll();
         }, { capture: true, once: true });
@@ -65,9 +66,9 @@ async function browserRun() {
     const firstFrameMs = await page.evaluate(() => window.benchFirstFrame);
     await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 400_000, polling: 1000 });
     const result = await page.evaluate(() => ({
-      frames: Module.zorvexFrames(),
       windows: window.benchWindows.slice(0, 25), // the 128-second show has 25 whole windows
       longTasks: window.benchLongTasks,
+      clickedAt: window.benchClickedAt,
     }));
     if (problems.length) console.log('  page problems:', problems);
     return { readyMs, fit, firstFrameMs, wireBytes: wire.total, ...result };
@@ -112,14 +113,18 @@ async function nativeRun() {
 console.log(`site ${site}`);
 siteSizes();
 const web = await browserRun();
-const longest = web.longTasks.reduce((m, [, d]) => Math.max(m, d), 0);
+const longest = (tasks) => tasks.reduce((m, [, d]) => Math.max(m, d), 0);
+const beforePlay = web.longTasks.filter(([start]) => start < web.clickedAt);
+const afterPlay = web.longTasks.filter(([start]) => start >= web.clickedAt);
 console.log(`headless chromium, 1280 x 720 window, default start:`);
 console.log(`  page load -> Play enabled ${(web.readyMs / 1000).toFixed(1)} s; "fit the window" chose ${web.fit[0]} x ${web.fit[1]}`);
 console.log(`  bytes over the wire for a first visit: ${(web.wireBytes / 1e6).toFixed(2)} MB`);
 console.log(`  Play -> first frame ${web.firstFrameMs.toFixed(0)} ms`);
-console.log(`  longest main-thread task from page load to the end of the show: ${longest.toFixed(0)} ms ` +
-  `(${web.longTasks.length} tasks over 50 ms)`);
+console.log(`  longest main-thread task from page load to the end of the show: ${longest(web.longTasks).toFixed(0)} ms; ` +
+  `before Play ${longest(beforePlay).toFixed(0)} ms (${beforePlay.length} tasks over 50 ms), ` +
+  `during the show ${longest(afterPlay).toFixed(0)} ms (${afterPlay.length} tasks over 50 ms)`);
 console.log(`  frames per second in each 5-second window: ${web.windows.map((f) => f.toFixed(1)).join(' ')}`);
-console.log(`  slowest window ${Math.min(...web.windows).toFixed(1)}, ${(web.frames / 128).toFixed(1)} over the whole show`);
+console.log(`  slowest window ${Math.min(...web.windows).toFixed(1)}, ` +
+  `${(web.windows.reduce((a, b) => a + b, 0) / web.windows.length).toFixed(1)} on average`);
 const desk = await nativeRun();
 console.log(`desktop under Xvfb: ${desk.fps.toFixed(1)} frames per second at 1280 x 720 (${desk.samples} monitor readings)`);
