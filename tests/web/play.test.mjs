@@ -165,7 +165,7 @@ test('a hidden tab keeps picture and music together', async () => {
   await page.close();
 });
 
-test('playing five times does not grow the memory', async () => {
+test('playing five times does not grow the memory', async (t) => {
   const { page, problems } = await openPage(env.browser);
   const cdp = await page.createCDPSession();
   await page.goto(env.origin);
@@ -179,6 +179,8 @@ test('playing five times does not grow the memory', async () => {
     const { usedSize } = await cdp.send('Runtime.getHeapUsage');
     figures.push({ wasm: await page.evaluate(() => Module.zorvexMemoryBytes()), js: usedSize });
   }
+  t.diagnostic(`after each show: wasm ${figures.map((f) => f.wasm).join(', ')} B; ` +
+    `JavaScript heap ${figures.map((f) => f.js).join(', ')} B`);
   const [first] = figures;
   for (const [i, f] of figures.entries()) {
     assert.ok(f.wasm <= first.wasm * 1.1, `run ${i + 1}: wasm memory ${f.wasm} against ${first.wasm} after the first`);
