@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include <algorithm>
-#include <clocale>
-#include <cstdlib>
-#include <locale.h>
+#include <charconv>
 #include <string>
 
 namespace common {
@@ -22,14 +20,6 @@ void ReverseInPlace(std::u16string& text)
 bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-// Obtained once and kept for the whole run, so a locale set elsewhere never changes the
-// decimal point we read.
-locale_t CLocale()
-{
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
 }
 
 }  // namespace
@@ -109,49 +99,78 @@ int StrToFloat(std::u16string_view text, double& out)
     if (i == n)
         return -1;
 
-    // Validate first, collecting an ASCII copy for the C conversion (d/D become e).
+    // Validate first, collecting an ASCII copy for the conversion (d/D become e; std::from_chars
+    // takes no '+' sign and never looks at the process locale).
     std::string ascii;
+    bool negative = false;
     if (text[i] == u'+' || text[i] == u'-') {
-        ascii.push_back(static_cast<char>(text[i]));
+        negative = text[i] == u'-';
+        if (negative)
+            ascii.push_back('-');
         if (++i == n)
             return -1;
     }
-    size_t digits = 0;
-    while (i < n && IsDigit(text[i])) {
-        ascii.push_back(static_cast<char>(text[i++]));
+    // Where the first significant digit sits, in powers of ten, decides whether a number out of
+    // range is too large or too small.
+    size_t digits = 0, integerDigits = 0, leadingZeros = 0;
+    bool significant = false;
+    const auto takeDigit = [&](char16_t c) {
+        ascii.push_back(static_cast<char>(c));
         ++digits;
+        if (!significant && c == u'0')
+            ++leadingZeros;
+        else
+            significant = true;
+    };
+    while (i < n && IsDigit(text[i])) {
+        takeDigit(text[i++]);
+        ++integerDigits;
     }
     if (i < n && text[i] == u'.') {
         ascii.push_back('.');
         ++i;
-        while (i < n && IsDigit(text[i])) {
-            ascii.push_back(static_cast<char>(text[i++]));
-            ++digits;
-        }
+        while (i < n && IsDigit(text[i]))
+            takeDigit(text[i++]);
     }
     if (digits == 0)
         return -1;
+    int64_t exponent = 0;
     if (i < n) {
         const char16_t e = text[i];
         if (e != u'd' && e != u'D' && e != u'e' && e != u'E')
             return -1;
         ascii.push_back('e');
         ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            ascii.push_back(static_cast<char>(text[i++]));
+        bool exponentNegative = false;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            exponentNegative = text[i] == u'-';
+            if (exponentNegative)
+                ascii.push_back('-');
+            ++i;
+        }
         size_t exponentDigits = 0;
         while (i < n && IsDigit(text[i])) {
-            ascii.push_back(static_cast<char>(text[i++]));
+            ascii.push_back(static_cast<char>(text[i]));
+            exponent = std::min<int64_t>(exponent * 10 + (text[i++] - u'0'), int64_t(1) << 40);
             ++exponentDigits;
         }
         if (exponentDigits == 0 || i != n)
             return -1;
+        if (exponentNegative)
+            exponent = -exponent;
     }
-    const double value = strtod_l(ascii.c_str(), nullptr, CLocale());
-    // Too large for a double (1e400): refused rather than taken as infinity. A value too small
-    // for one rounds toward zero, which is still the number written.
-    if (std::isinf(value))
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large for a double (1e400): refused rather than taken as infinity. A value too
+        // small for one rounds toward zero, which is still the number written.
+        const int64_t magnitude = exponent + int64_t(integerDigits) - int64_t(leadingZeros);
+        if (magnitude > 0)
+            return -2;
+        value = negative ? -0.0 : 0.0;
+    } else if (result.ec != std::errc() || std::isinf(value)) {
         return -2;
+    }
     out = value;
     return 0;
 }

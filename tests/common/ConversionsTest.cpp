@@ -98,6 +98,9 @@ TEST(Conversions, StrToFloatRefusesNumbersBeyondTheDoubleRange)
         {u"1e400", -2}, {u"-1e400", -2},   {u"1.8e308", -2},
         {u"1D999", -2}, {u"1e308", 0},     {u"1.7976931348623157e308", 0},
         {u"1e-400", 0}, {u"-4.9e-324", 0},
+        // Where the first significant digit sits decides too large or too small.
+        {u"+00012e308", -2}, {u"0.0001e312", 0}, {u"1234.5e-330", 0}, {u"0.000e999", 0}, {u"1e99999999999999", -2},
+        {u"1e-99999999999999", 0},
     };
     for (const auto& [text, result] : cases) {
         double out = 123.0;
