@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
+.PHONY: deps build run test windows windows-test check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
@@ -18,9 +18,12 @@ run: build
 	$(BUILD)/bin/zorvex $(ARGS)
 
 # The layout check comes first; the browser tests (tests/web) run against the site that
-# `make web` assembles.
+# `make web` assembles; the Windows build's tests run under Wine when MinGW-w64 is installed
+# (make deps installs it).
 test: format-check build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@if command -v $(MINGW_CXX) >/dev/null; then $(MAKE) --no-print-directory windows-test; \
+	else echo "No $(MINGW_CXX): the Windows build's tests are skipped."; fi
 
 # Address, undefined-behaviour and leak sanitizers over the unit tests and a whole-show capture,
 # in their own build tree. Fails on any report.
@@ -118,5 +121,24 @@ audit-web:
 		npm ci --prefix tests/audit --no-audit --no-fund --loglevel=error && cp $(AUDIT_LOCK) $(AUDIT_STAMP); }
 	CHROME_PATH=/usr/bin/chromium node tests/audit/audit.mjs $(SITE) $(WEB_BUILD)/audit
 
+# --- the Windows build: zorvex.exe cross-compiled with MinGW-w64, its libraries built from Debian's
+# source packages into a cached prefix (scripts/build-windows-deps), the native build's Data/.
+WINDOWS_BUILD ?= build-windows
+MINGW_CXX = x86_64-w64-mingw32-g++-posix
+WINDOWS_ZIP = dist/zorvex-windows-x64.zip
+
+windows: build
+	@prefix=$$(scripts/build-windows-deps) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/mingw-w64-x86_64.cmake \
+		-DZORVEX_WINDOWS_DEPS=$$prefix -DZORVEX_NATIVE_DATA=$(CURDIR)/$(BUILD)/bin/Data \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cmake --build $(WINDOWS_BUILD) --target windows_zip
+	@echo "$(WINDOWS_ZIP): $$(du -h $(WINDOWS_ZIP) | cut -f1)"
+
+# Under Wine and Xvfb: the unit tests that differ on Windows, and zorvex.exe against the native program.
+windows-test: windows
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure
+
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) dist

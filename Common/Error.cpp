@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace common {
 
@@ -62,6 +63,8 @@ Win32Error::Win32Error(std::u16string_view file, int line, std::u16string_view m
     const char* text = strerrordesc_np(code);
 #else
     const char* text = std::strerror(code);
+    if (text && std::string_view(text) == "Unknown error")  // Windows' text for every unknown code
+        text = nullptr;
 #endif
     std::u16string first = u"(Win32Error,";
     first += UintToStr(static_cast<uint32_t>(code));

@@ -2,11 +2,11 @@
 
 #include "Common/Error.h"
 #include "Common/Format.h"
+#include "Common/SystemFiles.h"
 #include "Common/TextCodePage.h"
 
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,10 +27,10 @@ FileStream::FileStream(const std::u16string& path)
         errno = EINVAL;
         throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
     }
-    fd = open(common::FileNameToBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
+    fd = OpenForReading(path);
     if (fd < 0)
         throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
-    // A folder opens for reading on POSIX; as a file it cannot be opened.
+    // A folder may open for reading; as a file it cannot be opened.
     struct stat info;
     if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         close(fd);
@@ -60,7 +60,7 @@ void FileStream::Write(const void* data, uint32_t n)
 
 void FileStream::Flush()
 {
-    fsync(fd);
+    SyncFile(fd);
 }
 
 uint32_t FileStream::Read(void* buffer, uint32_t n)

@@ -7,10 +7,12 @@
 #include <map>
 #include <new>
 
-#include <dlfcn.h>
-
-// Counting sits on glibc's allocator: not under a sanitizer's allocator, nor in the browser.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__EMSCRIPTEN__)
+// Counting sits on glibc's allocator: not under a sanitizer's allocator, nor in the browser or
+// on Windows.
+#if defined(_WIN32)
+#define ZORVEX_COUNT_ALLOCATIONS 0
+#define ZORVEX_UNCOUNTED_REASON "not counted on Windows"
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__EMSCRIPTEN__)
 #define ZORVEX_COUNT_ALLOCATIONS 0
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
@@ -19,6 +21,12 @@
 #endif
 #ifndef ZORVEX_COUNT_ALLOCATIONS
 #define ZORVEX_COUNT_ALLOCATIONS 1
+#endif
+#ifndef ZORVEX_UNCOUNTED_REASON
+#define ZORVEX_UNCOUNTED_REASON "not counted in a sanitizer build"
+#endif
+#if ZORVEX_COUNT_ALLOCATIONS
+#include <dlfcn.h>
 #endif
 
 namespace {
@@ -178,6 +186,11 @@ bool AllocationCountAvailable()
     return ZORVEX_COUNT_ALLOCATIONS != 0;
 }
 
+const char* AllocationsUncountedReason()
+{
+    return ZORVEX_UNCOUNTED_REASON;
+}
+
 void SetAllocationCounting(bool on)
 {
     counting.store(on);
@@ -195,12 +208,14 @@ std::vector<std::pair<std::string, uint64_t>> CountedAllocationsByLibrary()
         const uintptr_t address = site.address.load();
         if (address == 0)
             continue;
-        Dl_info info{};
         std::string name = "unknown";
+#if ZORVEX_COUNT_ALLOCATIONS
+        Dl_info info{};
         if (dladdr(reinterpret_cast<void*>(address), &info) && info.dli_fname) {
             name = info.dli_fname;
             name = name.substr(name.find_last_of('/') + 1);
         }
+#endif
         byLibrary[name] += site.count.load();
     }
     if (const uint64_t rest = unplaced.load())

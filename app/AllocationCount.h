@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
-// False in a sanitizer build, which brings its own allocator: nothing is counted there.
+// False in a sanitizer build, which brings its own allocator, and on Windows: nothing is counted
+// there, and the reason says why ("not counted ...").
 bool AllocationCountAvailable();
+const char* AllocationsUncountedReason();
 void SetAllocationCounting(bool on);
 uint64_t CountedAllocations();
 // The count per calling library (file name, e.g. "zorvex" or "libgallium-22.3.6.so"), largest first.

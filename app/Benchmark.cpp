@@ -8,7 +8,9 @@
 #include "core/Settings.h"
 #include "demo/PostProcess.h"
 #include "demo/Timeline.h"
+#include "platform/ProcessFigures.h"
 #include "platform/Window.h"
+#include "Common/SystemFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,9 +19,6 @@
 #include <map>
 #include <numeric>
 #include <vector>
-
-#include <sys/resource.h>
-#include <time.h>
 
 BenchmarkOptions benchmarkOptions;
 
@@ -50,19 +49,46 @@ std::vector<double> floorCpuMs;
 std::map<SceneKind, int> runsOfKind;
 uint64_t allocationsAtStart = 0;
 bool floorReady = false;
+double cpuClockStep = 0.0;  // ms
+
+// The process clock's step. Windows advances it once per scheduler tick (15.6 ms), more than a
+// whole frame: per-frame processor times read from it would be noise, and are not given.
+double ProcessClockStep()
+{
+    const Clock::time_point giveUp = Clock::now() + std::chrono::milliseconds(200);
+    double before = platform::ProcessCpuMilliseconds(), now = before;
+    for (int change = 0; change < 2 && Clock::now() < giveUp;) {
+        before = now;
+        while ((now = platform::ProcessCpuMilliseconds()) == before && Clock::now() < giveUp) {
+        }
+        ++change;
+    }
+    return now - before;
+}
+
+bool CpuPerFrame()
+{
+    return cpuClockStep <= 1.0;
+}
+
+// A processor-time figure for the table or the figures file, or what stands for one not given.
+std::string CpuCell(double ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%8.2f", ms);
+    return CpuPerFrame() ? text : "       -";
+}
+
+std::string CpuJson(double ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", ms);
+    return CpuPerFrame() ? text : "null";
+}
 
 double Milliseconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// Processor time of every thread of the process, the driver's rendering threads included: on a
-// shared machine it tells the work a frame costs better than the time it took.
-double ProcessCpuMilliseconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 const char* KindName(SceneKind kind)
@@ -113,13 +139,6 @@ double Percentile(std::vector<double> values, double share)
     return values[index];
 }
 
-double PeakResidentMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 std::string JsonString(const std::string& text)
 {
     std::string out = "\"";
@@ -135,7 +154,7 @@ bool WriteJson(const std::string& path, double floor, double whole, double alloc
                double floorCpu, double wholeCpu)
 {
     const std::string partial = PartialPath(path);
-    FILE* file = std::fopen(partial.c_str(), "w");
+    FILE* file = common::OpenFile(partial, "w");
     if (!file) {
         std::fprintf(stderr, "ZORVEX: cannot write the benchmark figures to \"%s\".\n", path.c_str());
         return false;
@@ -143,7 +162,8 @@ bool WriteJson(const std::string& path, double floor, double whole, double alloc
     const PresentParameters& p = settings.presentParameters;
     std::fprintf(file, "{\n  \"width\": %u,\n  \"height\": %u,\n  \"floor_ms\": %.3f,\n  \"whole_ms\": %.3f,\n",
                  p.BackBufferWidth, p.BackBufferHeight, floor, whole);
-    std::fprintf(file, "  \"floor_cpu_ms\": %.3f,\n  \"whole_cpu_ms\": %.3f,\n", floorCpu, wholeCpu);
+    std::fprintf(file, "  \"floor_cpu_ms\": %s,\n  \"whole_cpu_ms\": %s,\n", CpuJson(floorCpu).c_str(),
+                 CpuJson(wholeCpu).c_str());
     std::fprintf(file, "  \"load_ms\": %.1f,\n", loadMs);
     if (allocationsPerFrame >= 0.0)
         std::fprintf(file, "  \"allocations_per_frame\": %.2f,\n", allocationsPerFrame);
@@ -154,22 +174,22 @@ bool WriteJson(const std::string& path, double floor, double whole, double alloc
         const Section& s = sections[i];
         std::fprintf(file,
                      "    {\"name\": %s, \"start_s\": %.3f, \"end_s\": %.3f, \"median_ms\": %.3f, \"p95_ms\": %.3f, "
-                     "\"max_ms\": %.3f, \"max_at_s\": %.3f, \"median_cpu_ms\": %.3f, \"floor_ms\": %.3f, "
-                     "\"floor_cpu_ms\": %.3f}%s\n",
+                     "\"max_ms\": %.3f, \"max_at_s\": %.3f, \"median_cpu_ms\": %s, \"floor_ms\": %.3f, "
+                     "\"floor_cpu_ms\": %s}%s\n",
                      JsonString(s.name).c_str(), s.startSeconds, s.endSeconds, Percentile(s.ms, 0.5),
-                     Percentile(s.ms, 0.95), Percentile(s.ms, 1.0), s.slowestAt, Percentile(s.cpuMs, 0.5),
-                     s.floorMs.empty() ? floor : Percentile(s.floorMs, 0.5),
-                     s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5),
+                     Percentile(s.ms, 0.95), Percentile(s.ms, 1.0), s.slowestAt,
+                     CpuJson(Percentile(s.cpuMs, 0.5)).c_str(), s.floorMs.empty() ? floor : Percentile(s.floorMs, 0.5),
+                     CpuJson(s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5)).c_str(),
                      i + 1 < sections.size() ? "," : "");
     }
     std::fprintf(file, "  ]\n}\n");
     const bool written = std::fclose(file) == 0;
     std::error_code error;
     if (written)
-        std::filesystem::rename(partial, path, error);
+        std::filesystem::rename(common::PathFromUtf8(partial), common::PathFromUtf8(path), error);
     if (!written || error) {
         std::fprintf(stderr, "ZORVEX: cannot write the benchmark figures to \"%s\".\n", path.c_str());
-        std::filesystem::remove(partial, error);
+        std::filesystem::remove(common::PathFromUtf8(partial), error);
         return false;
     }
     return true;
@@ -194,6 +214,7 @@ bool BenchmarkLoadEnded()
     showMs.reserve(size_t(BenchmarkRate) * 130);
     floorMs.reserve(showMs.capacity() / FloorEvery + 1);
     allocationsAtStart = CountedAllocations();
+    cpuClockStep = ProcessClockStep();
     return floorReady;
 }
 
@@ -204,11 +225,11 @@ void BenchmarkFrame()
     // Only the frame's own work counts: not the benchmark's bookkeeping, nor the floor.
     SetAllocationCounting(true);
     const Clock::time_point start = Clock::now();
-    const double cpuStart = ProcessCpuMilliseconds();
+    const double cpuStart = platform::ProcessCpuMilliseconds();
     RenderFrame();
     platform::FinishDrawing(*device);
     const double ms = Milliseconds(start, Clock::now());
-    section.cpuMs.push_back(ProcessCpuMilliseconds() - cpuStart);
+    section.cpuMs.push_back(platform::ProcessCpuMilliseconds() - cpuStart);
     SetAllocationCounting(false);
     if (section.ms.empty() || ms > *std::max_element(section.ms.begin(), section.ms.end()))
         section.slowestAt = seconds;
@@ -218,11 +239,11 @@ void BenchmarkFrame()
 
     if (floorReady && showMs.size() % FloorEvery == 0) {
         const Clock::time_point floorStart = Clock::now();
-        const double cpuStart = ProcessCpuMilliseconds();
+        const double cpuStart = platform::ProcessCpuMilliseconds();
         RunPostProcessFloor();
         platform::FinishDrawing(*device);
         floorMs.push_back(Milliseconds(floorStart, Clock::now()));
-        floorCpuMs.push_back(ProcessCpuMilliseconds() - cpuStart);
+        floorCpuMs.push_back(platform::ProcessCpuMilliseconds() - cpuStart);
         section.floorMs.push_back(floorMs.back());
         section.floorCpuMs.push_back(floorCpuMs.back());
     }
@@ -237,7 +258,7 @@ bool FinishBenchmark()
     const double floor = Percentile(floorMs, 0.5);
     const double whole = showMs.empty() ? 0.0
                                         : std::accumulate(showMs.begin(), showMs.end(), 0.0) / double(showMs.size());
-    const double peakMb = PeakResidentMegabytes();
+    const double peakMb = platform::PeakResidentMegabytes();
     const PresentParameters& p = settings.presentParameters;
 
     std::printf("ZORVEX benchmark: %u x %u, %zu frames on a %u fps clock, nothing shown or written\n\n",
@@ -251,21 +272,29 @@ bool FinishBenchmark()
         // Against the floor measured during the section itself when it has one.
         const double sectionFloor = s.floorMs.empty() ? floor : Percentile(s.floorMs, 0.5);
         const double sectionFloorCpu = s.floorCpuMs.empty() ? floorCpu : Percentile(s.floorCpuMs, 0.5);
-        std::printf("%-14s %8.2f %8.2f %10.2f %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f\n", s.name.c_str(), s.startSeconds,
+        std::printf("%-14s %8.2f %8.2f %10.2f %8.2f %8.2f %8.2f %8.2f %s %s\n", s.name.c_str(), s.startSeconds,
                     s.endSeconds, median, Percentile(s.ms, 0.95), Percentile(s.ms, 1.0), s.slowestAt,
-                    sectionFloor > 0.0 ? median / sectionFloor : 0.0, cpu,
-                    sectionFloorCpu > 0.0 ? cpu / sectionFloorCpu : 0.0);
+                    sectionFloor > 0.0 ? median / sectionFloor : 0.0, CpuCell(cpu).c_str(),
+                    CpuCell(sectionFloorCpu > 0.0 ? cpu / sectionFloorCpu : 0.0).c_str());
     }
     double wholeCpu = 0.0;
     for (const Section& s : sections)
         wholeCpu += std::accumulate(s.cpuMs.begin(), s.cpuMs.end(), 0.0);
     wholeCpu = showMs.empty() ? 0.0 : wholeCpu / double(showMs.size());
-    std::printf("%-14s %8.2f %8.2f %10.2f %8s %8.2f %8s %8.2f %8.2f %8.2f   (average)\n", "whole show", 0.0,
+    std::printf("%-14s %8.2f %8.2f %10.2f %8s %8.2f %8s %8.2f %s %s   (average)\n", "whole show", 0.0,
                 double(showMs.size()) / BenchmarkRate, whole, "", Percentile(showMs, 1.0), "",
-                floor > 0.0 ? whole / floor : 0.0, wholeCpu, floorCpu > 0.0 ? wholeCpu / floorCpu : 0.0);
-    std::printf("%-14s %8s %8s %10.2f %8.2f %8.2f %8s %8s %8.2f %8s   (%zu frames between the show's)\n", "floor", "",
-                "", floor, Percentile(floorMs, 0.95), Percentile(floorMs, 1.0), "", "", floorCpu, "", floorMs.size());
-    std::printf("(cpu ms: processor time of all the program's threads, the driver's included, per frame)\n\n");
+                floor > 0.0 ? whole / floor : 0.0, CpuCell(wholeCpu).c_str(),
+                CpuCell(floorCpu > 0.0 ? wholeCpu / floorCpu : 0.0).c_str());
+    std::printf("%-14s %8s %8s %10.2f %8.2f %8.2f %8s %8s %s %8s   (%zu frames between the show's)\n", "floor", "", "",
+                floor, Percentile(floorMs, 0.95), Percentile(floorMs, 1.0), "", "", CpuCell(floorCpu).c_str(), "",
+                floorMs.size());
+    if (CpuPerFrame())
+        std::printf("(cpu ms: processor time of all the program's threads, the driver's included, per frame)\n\n");
+    else
+        std::printf(
+            "(cpu ms: not given: this system's process clock advances in steps of %.1f ms, more than a "
+            "frame takes)\n\n",
+            cpuClockStep);
     std::printf("loading: %.0f ms\n", loadMs);
     if (allocationsPerFrame >= 0.0) {
         std::printf("heap allocations per frame after loading: %.2f", allocationsPerFrame);
@@ -275,7 +304,7 @@ bool FinishBenchmark()
                         double(byLibrary[i].second) / double(showMs.size()));
         std::printf("%s\n", byLibrary.empty() ? "" : ")");
     } else {
-        std::printf("heap allocations per frame after loading: not counted in a sanitizer build\n");
+        std::printf("heap allocations per frame after loading: %s\n", AllocationsUncountedReason());
     }
     std::printf("peak resident memory: %.0f MB\n", peakMb);
     std::fflush(stdout);

@@ -1,6 +1,9 @@
 #include "app/Capture.h"
 
 #include "app/PartialFile.h"
+#include "Common/SystemFiles.h"
+#include "platform/ChildProcess.h"
+#include "platform/Console.h"
 #include "platform/DataPath.h"
 #include "platform/Warning.h"
 #include "platform/Window.h"
@@ -8,17 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <system_error>
-#include <unistd.h>
-
-extern char** environ;
 
 CaptureOptions captureOptions;
 
@@ -30,14 +27,13 @@ using Clock = std::chrono::steady_clock;
 struct CaptureOutput {
     uint32_t width = 0, height = 0;
     int64_t totalFrames = 0, written = 0;
-    pid_t encoder = -1;
-    FILE* pipe = nullptr;
     std::string partialPath;
     std::vector<std::string> frameFiles;  // PNGs written by this run
     Clock::time_point started, lastReport;
     double outputSeconds = 0.0;  // spent handing frames over: waiting on ffmpeg, or writing PNGs
     bool terminal = false;
 } output;
+platform::ChildProcess encoder;  // ffmpeg, while a video is captured
 
 int64_t FrameAt(double seconds, uint32_t rate)
 {
@@ -47,65 +43,20 @@ int64_t FrameAt(double seconds, uint32_t rate)
 
 std::string Extension(const std::string& path)
 {
-    return fs::path(path).extension().string();
-}
-
-// Starts `args` as a program with its own argument list (no shell ever sees a path) and its own
-// process group, so that Ctrl+C in a terminal reaches only the demo, which then stops it. The
-// child gets one end of a pipe as its standard input (`toChild`) or output; the other end is
-// returned in `ours`. 0, or the error number.
-int Spawn(std::vector<std::string> args, bool toChild, pid_t& child, int& ours)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int fds[2];
-    if (pipe(fds) != 0)
-        return errno;
-    const int theirs = toChild ? fds[0] : fds[1];
-    ours = toChild ? fds[1] : fds[0];
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, theirs, toChild ? STDIN_FILENO : STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, ours);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    const int result = posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    close(theirs);
-    if (result != 0) {
-        close(ours);
-        child = -1;
-    }
-    return result;
-}
-
-int WaitFor(pid_t child)
-{
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return common::Utf8FromPath(common::PathFromUtf8(path).extension());
 }
 
 // Runs a program and collects what it prints; its exit status, or -1 when it cannot be started.
 int RunForOutput(const std::vector<std::string>& args, std::string& out)
 {
-    pid_t child = -1;
-    int fd = -1;
-    if (Spawn(args, false, child, fd) != 0)
+    platform::ChildProcess child;
+    if (!child.Start(args, platform::ChildPipe::FromOutput).empty())
         return -1;
     char buffer[256];
-    ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0)
-            out.append(buffer, size_t(n));
-    close(fd);
-    return WaitFor(child);
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, child.Stream())) > 0)
+        out.append(buffer, n);
+    return child.Wait();
 }
 
 // Whether the video can carry the soundtrack, saying so once when it cannot or when the track
@@ -114,7 +65,7 @@ bool UsableTrack(const std::string& track, double captureSeconds)
 {
     const char* const file = "Data/DP by Dorv.ogg";
     std::error_code error;
-    if (!fs::exists(track, error)) {
+    if (!fs::exists(common::PathFromUtf8(track), error)) {
         platform::Warning(file, std::strerror(ENOENT), "the video goes without sound");
         return false;
     }
@@ -177,17 +128,15 @@ bool StartEncoder(const CaptureOptions& options)
     // "file:" keeps ffmpeg from reading a name such as "http://..." or "pipe:" as a protocol.
     args.push_back("file:" + output.partialPath);
 
-    int fd = -1;
-    const int result = Spawn(args, true, output.encoder, fd);
-    if (result != 0) {
+    const std::string failure = encoder.Start(args, platform::ChildPipe::ToInput);
+    if (!failure.empty()) {
         std::fprintf(stderr,
                      "ZORVEX: cannot start ffmpeg (%s); install ffmpeg to capture video, or capture "
                      "PNG frames into a folder.\n",
-                     std::strerror(result));
+                     failure.c_str());
         return false;
     }
-    output.pipe = fdopen(fd, "wb");
-    return output.pipe != nullptr;
+    return true;
 }
 
 void ReportProgress(bool final)
@@ -197,7 +146,9 @@ void ReportProgress(bool final)
     const double fps = elapsed > 0.0 ? output.written / elapsed : 0.0;
     if (final) {
         std::error_code error;
-        const auto bytes = IsVideoPath(captureOptions.path) ? fs::file_size(captureOptions.path, error) : 0;
+        const auto bytes = IsVideoPath(captureOptions.path)
+                               ? fs::file_size(common::PathFromUtf8(captureOptions.path), error)
+                               : 0;
         const double rendering = elapsed - output.outputSeconds;
         std::fprintf(stderr, "%sCaptured %lld frames in %.1f s (%.1f frames per second; %.1f rendering alone)",
                      output.terminal ? "\n" : "", static_cast<long long>(output.written), elapsed, fps,
@@ -252,12 +203,12 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
     output.height = height;
     output.totalFrames = totalFrames;
     output.started = output.lastReport = Clock::now();
-    output.terminal = isatty(STDERR_FILENO) != 0;
+    output.terminal = platform::ErrorIsTerminal();
     if (platform::HostTakesFrames())
         return true;
     if (!IsVideoPath(options.path)) {
         std::error_code error;
-        fs::create_directories(options.path, error);
+        fs::create_directories(common::PathFromUtf8(options.path), error);
         if (error) {
             std::fprintf(stderr, "ZORVEX: cannot create the capture folder \"%s\": %s\n", options.path.c_str(),
                          error.message().c_str());
@@ -265,7 +216,6 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
         }
         return true;
     }
-    std::signal(SIGPIPE, SIG_IGN);  // a failing encoder shows as a write error, not a dead program
     output.partialPath = PartialPath(options.path);
     return StartEncoder(options);
 }
@@ -278,14 +228,14 @@ bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::
         ok = platform::HandFrameToHost(index, output.width, output.height, rgb);
         if (!ok)
             std::fprintf(stderr, "ZORVEX: the page did not take frame %lld.\n", static_cast<long long>(index));
-    } else if (output.pipe) {
-        ok = std::fwrite(rgb.data(), 1, rgb.size(), output.pipe) == rgb.size();
+    } else if (encoder.Running()) {
+        ok = std::fwrite(rgb.data(), 1, rgb.size(), encoder.Stream()) == rgb.size();
         if (!ok)
             std::fprintf(stderr, "ZORVEX: ffmpeg stopped taking frames (%s).\n", std::strerror(errno));
     } else {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
-        const std::string file = (fs::path(options.path) / name).string();
+        const std::string file = common::Utf8FromPath(common::PathFromUtf8(options.path) / name);
         ok = platform::WritePng(file, output.width, output.height, rgb);
         if (ok)
             output.frameFiles.push_back(file);
@@ -304,14 +254,12 @@ bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
 {
     bool ok = complete;
     const Clock::time_point handOver = Clock::now();
-    if (output.encoder > 0) {
+    if (encoder.Running()) {
         if (!complete)
-            kill(output.encoder, SIGKILL);  // what it would still encode is thrown away
-        if (output.pipe && std::fclose(output.pipe) != 0)
+            encoder.Kill();  // what it would still encode is thrown away
+        if (!encoder.CloseStream())
             ok = false;
-        output.pipe = nullptr;
-        const int status = WaitFor(output.encoder);
-        output.encoder = -1;
+        const int status = encoder.Wait();
         if (status != 0) {
             if (complete)
                 std::fprintf(stderr, "ZORVEX: ffmpeg failed; \"%s\" is left as it was.\n", options.path.c_str());
@@ -319,7 +267,7 @@ bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
         }
         std::error_code error;
         if (ok) {
-            fs::rename(output.partialPath, options.path, error);
+            fs::rename(common::PathFromUtf8(output.partialPath), common::PathFromUtf8(options.path), error);
             if (error) {
                 std::fprintf(stderr, "ZORVEX: cannot move the video to \"%s\": %s\n", options.path.c_str(),
                              error.message().c_str());
@@ -327,11 +275,11 @@ bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
             }
         }
         if (!ok)
-            fs::remove(output.partialPath, error);
+            fs::remove(common::PathFromUtf8(output.partialPath), error);
     } else if (!complete) {
         std::error_code error;
         for (const std::string& file : output.frameFiles)
-            fs::remove(file, error);
+            fs::remove(common::PathFromUtf8(file), error);
     }
     output.outputSeconds += std::chrono::duration<double>(Clock::now() - handOver).count();
     if (ok)

@@ -11,11 +11,12 @@
 #include "Common/Conversions.h"
 #include "Common/Error.h"
 #include "Common/Format.h"
+#include "Common/SystemFiles.h"
 #include "Common/TextCodePage.h"
 #include "platform/Window.h"
 
 #include <cstdio>
-#include <sys/stat.h>
+#include <filesystem>
 
 namespace {
 
@@ -37,10 +38,11 @@ enum OptionId {
     Benchmark,
 };
 
-bool IsFile(const char* path)
+bool IsFile(const std::string& path)
 {
-    struct stat info;
-    return stat(path, &info) == 0 && !S_ISDIR(info.st_mode);
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(common::PathFromUtf8(path), error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 bool ToUint(const std::u16string& text, uint32_t& out)

@@ -1,15 +1,14 @@
 #include "app/Shell.h"
 #include "app/Usage.h"
-#include "Common/TextCodePage.h"
+#include "platform/Console.h"
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
-    std::vector<std::u16string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(common::FileNameToUtf16(argv[i]));  // byte-exact file names
+    platform::ConnectConsole();
+    const std::vector<std::u16string> arguments = platform::ProgramArguments(argc, argv);
     if (PrintInformationOption(arguments))
         return 0;
     return RunDemo(arguments);

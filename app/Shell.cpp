@@ -9,13 +9,13 @@
 #include "demo/Overlay.h"
 #include "demo/Switchboard.h"
 #include "demo/Timeline.h"
+#include "platform/Console.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
 
 #include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 std::unique_ptr<platform::Window> mainWindow;
 
@@ -34,22 +34,13 @@ int64_t captureFramePeriod = 0;  // virtual ticks per frame
 std::vector<uint8_t> captureRgb;
 bool captureOpened = false;
 
-// SIGINT or SIGTERM: the loop ends the show at the next frame, as Escape does; a capture or a
+// Ctrl+C or a termination request (SIGINT, SIGTERM): the loop ends the show at the next frame, as Escape does; a capture or a
 // benchmark stopped that way is thrown away.
 volatile std::sig_atomic_t stopSignal = 0;
 
 void OnStopSignal(int signal)
 {
     stopSignal = signal;
-}
-
-void CatchStopSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 // Capture and the benchmark draw off-screen on a virtual clock.
@@ -252,7 +243,7 @@ void AbandonInterruptedRun()
 {
     if (captureOpened)
         CloseCaptureOutput(captureOptions, false);
-    const char* const lineBreak = captureOpened && isatty(STDERR_FILENO) ? "\n" : "";  // after the progress bar
+    const char* const lineBreak = captureOpened && platform::ErrorIsTerminal() ? "\n" : "";  // after the progress bar
     if (captureOptions.active)
         std::fprintf(stderr, "%sCapture interrupted.\n", lineBreak);
     else
@@ -352,7 +343,7 @@ int RunDemo(const std::vector<std::u16string>& arguments)
 
     if (benchmarkOptions.active)
         BenchmarkLoadStarted();
-    CatchStopSignals();
+    platform::CatchStopRequests(OnStopSignal);
     mainWindow = platform::CreateMainWindow(MainWindowDesc());
     if (!mainWindow || !CreateDevice()) {
         ReleaseEverything();

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #endif
 
+#include "Common/SystemFiles.h"
+
 #include <filesystem>
 
 namespace platform {
@@ -29,7 +31,7 @@ std::string& BaseFolder()
 bool HasData(const std::string& folder)
 {
     std::error_code ignored;
-    return std::filesystem::is_directory(folder + "Data", ignored);
+    return std::filesystem::is_directory(common::PathFromUtf8(folder + "Data"), ignored);
 }
 
 }  // namespace
@@ -44,12 +46,15 @@ std::string FindDataBase(const std::string& programFolder)
 
 void SetDataBase(const std::string& folder)
 {
-    BaseFolder() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    // "/opt/zorvex/" and, on Windows, "C:\Demo\" end in a separator already.
+    const bool ended = folder.empty() || common::PathFromUtf8(folder).filename().empty();
+    BaseFolder() = ended ? folder : folder + "/";
 }
 
 std::string DataPath(const std::string& relative)
 {
-    if (!relative.empty() && relative.front() == '/')
+    // A path from a root ("/data", and on Windows "C:\data", "\data", "C:data") stays as it is.
+    if (common::PathFromUtf8(relative).has_root_path())
         return relative;
     return BaseFolder() + relative;
 }

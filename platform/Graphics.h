@@ -158,7 +158,7 @@ public:
 // Relative paths resolve against the folder of the executable (see DataPath).
 std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path, const std::string& fallback);
 std::unique_ptr<Effect> CreateEffectFromFile(Device& device, const std::string& path, const std::string& fallback);
-// Face matched through fontconfig, falling back to the closest installed face.
+// The installed font file of the face, or the closest installed face.
 std::unique_ptr<Font> CreateFont(Device& device, int height, int weight, const std::string& face,
                                  const std::string& fallback);
 

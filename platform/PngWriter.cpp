@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "platform/Window.h"
+#include "Common/SystemFiles.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -9,9 +10,16 @@ namespace platform {
 
 bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb)
 {
-    if (width == 0 || height == 0 || rgb.size() < size_t(width) * height * 3)
+    // Encoded in memory and written through our own file opening, which takes UTF-8 names on
+    // every system.
+    std::vector<uint8_t> png;
+    if (!EncodePng(width, height, rgb, png))
         return false;
-    return stbi_write_png(path.c_str(), int(width), int(height), 3, rgb.data(), int(width * 3)) != 0;
+    std::FILE* file = common::OpenFile(path, "w");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && written;
 }
 
 bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png)

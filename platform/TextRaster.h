@@ -1,6 +1,6 @@
 #pragma once
-// One line of text turned into pixels: SDL_ttf with a face found through fontconfig on the
-// desktop, the browser's own canvas text in the browser. The font draws what this makes.
+// One line of text turned into pixels: SDL_ttf with the font file of a face on the desktop,
+// the browser's own canvas text in the browser. The font draws what this makes.
 #include <cstdint>
 #include <memory>
 #include <string>

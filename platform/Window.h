@@ -16,7 +16,7 @@ namespace platform {
 void SetWindowClass(const std::string& name);
 
 // Video start-up. Capture runs without a display: it selects SDL's offscreen driver when no
-// display is reachable (or always when `offscreen`). False (with a message on stderr) when no
+// display is reachable (or always when `offscreen`; on Windows a window never shown instead). False (with a message on stderr) when no
 // video driver could be started.
 bool InitVideo(bool offscreen);
 void QuitVideo();

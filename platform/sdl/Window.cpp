@@ -1,4 +1,5 @@
 #include "platform/sdl/MainWindow.h"
+#include "platform/sdl/Desktop.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,7 +56,7 @@ bool InitVideo(bool offscreen)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (offscreen ? StartVideo("offscreen") : (StartVideo(nullptr) || StartVideo("offscreen")))
+    if (offscreen ? StartVideo(OffscreenVideoDriver()) : (StartVideo(nullptr) || StartVideo("offscreen")))
         return true;
     std::fprintf(stderr, "Cannot start video: %s\n", SDL_GetError());
     return false;
@@ -190,9 +191,9 @@ void ShowMessageBox(const std::u16string& caption, const std::u16string& text, b
     std::fflush(stderr);
 
     // Before video starts, a box is still possible when a desktop session is reachable.
-    const bool display = SDL_WasInit(SDL_INIT_VIDEO) ? HasDisplay()
-                                                     : !IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")) &&
-                                                           (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"));
+    const bool display = SDL_WasInit(SDL_INIT_VIDEO)
+                             ? HasDisplay()
+                             : !IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")) && DesktopReachable();
     if (display)
         SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
                                  common::Utf16ToVisibleUtf8(caption).c_str(), body.c_str(), nullptr);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/DataPath.h"
+#include "Common/SystemFiles.h"
 #include "Common/TextCodePage.h"
 
 namespace {
@@ -150,7 +151,7 @@ const char* ParseObjLine(const char* line, ObjLoadState& state)
 ObjLoadState ReadObjFile(const std::u16string& path)
 {
     ObjLoadState state;
-    std::FILE* file = std::fopen(platform::DataPath(common::Utf16ToUtf8(path)).c_str(), "rb");
+    std::FILE* file = common::OpenFile(platform::DataPath(common::Utf16ToUtf8(path)), "r");
     if (!file) {
         state.problem = std::strerror(errno);
         return state;

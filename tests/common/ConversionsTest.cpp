@@ -95,11 +95,20 @@ TEST(Conversions, StrToFloatAcceptsOnlyTheDecimalForm)
 TEST(Conversions, StrToFloatRefusesNumbersBeyondTheDoubleRange)
 {
     const std::pair<std::u16string, int> cases[] = {
-        {u"1e400", -2}, {u"-1e400", -2},   {u"1.8e308", -2},
-        {u"1D999", -2}, {u"1e308", 0},     {u"1.7976931348623157e308", 0},
-        {u"1e-400", 0}, {u"-4.9e-324", 0},
+        {u"1e400", -2},
+        {u"-1e400", -2},
+        {u"1.8e308", -2},
+        {u"1D999", -2},
+        {u"1e308", 0},
+        {u"1.7976931348623157e308", 0},
+        {u"1e-400", 0},
+        {u"-4.9e-324", 0},
         // Where the first significant digit sits decides too large or too small.
-        {u"+00012e308", -2}, {u"0.0001e312", 0}, {u"1234.5e-330", 0}, {u"0.000e999", 0}, {u"1e99999999999999", -2},
+        {u"+00012e308", -2},
+        {u"0.0001e312", 0},
+        {u"1234.5e-330", 0},
+        {u"0.000e999", 0},
+        {u"1e99999999999999", -2},
         {u"1e-99999999999999", 0},
     };
     for (const auto& [text, result] : cases) {
@@ -119,7 +128,11 @@ TEST(Conversions, StrToFloatIgnoresTheProcessLocale)
     // library reads "0.25" as 0 and "0,25" as a quarter; the conversion must not follow it.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed";
+    // Windows names its locales its own way.
+    bool set = false;
+    for (const char* name : {"de_DE.UTF-8", "German_Germany.1252"})
+        set = set || std::setlocale(LC_NUMERIC, name) != nullptr;
+    ASSERT_TRUE(set) << "the de_DE.UTF-8 locale is not installed";
     EXPECT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(std::strtod("0,25", nullptr), 0.25);  // the locale took
     double out = 0;

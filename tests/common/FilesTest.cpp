@@ -217,7 +217,7 @@ TEST(DetectEncoding, StrayNulAndEastAsianUtf16WithoutAMark)
     std::u16string text;
     common::LoadUnicodeFromFile(testfiles::Write("cjk.dat", Utf16Le(u"\u4E2D\u6587\u5B57\u7B26")), text);
     EXPECT_EQ(text, u"\u4E2D\u6587\u5B57\u7B26");
-    common::LoadUnicodeFromFile(testfiles::Write("nul.dat", std::string("A\0B = 1", 6)), text);
+    common::LoadUnicodeFromFile(testfiles::Write("stray-nul.dat", std::string("A\0B = 1", 6)), text);
     EXPECT_EQ(text, std::u16string(u"A\0B = 1", 6));
     try {
         common::LoadUnicodeFromFile(testfiles::Write("cjk_be.dat", Utf16Be(u"\u4E2D\u6587\u5B57\u7B26")), text);
@@ -231,6 +231,8 @@ TEST(DetectEncoding, StrayNulAndEastAsianUtf16WithoutAMark)
 }
 
 // A pipe or device has no size: it is read to its end. An empty one fails like an empty file.
+// (POSIX names a pipe by its descriptor, /dev/fd/N.)
+#ifndef _WIN32
 TEST(LoadUnicodeFromFile, ReadsAPipeToItsEnd)
 {
     struct Case {
@@ -274,6 +276,7 @@ TEST(LoadUnicodeFromFile, ReadsAPipeToItsEnd)
         close(ends[0]);
     }
 }
+#endif
 
 TEST(LoadUnicodeFromFile, MissingFileIsASystemError)
 {
@@ -304,7 +307,7 @@ TEST(FileStream, OpensOnlyExistingFiles)
         EXPECT_EQ(Lines(e), (std::vector<std::u16string>{u"(Win32Error,21) Is a directory",
                                                          u"Files: Cannot open file: " + folder}));
     }
-    const std::u16string withNul = testfiles::Write("nul.dat", "x") + std::u16string(1, u'\0') + u"y";
+    const std::u16string withNul = testfiles::Write("before-nul.dat", "x") + std::u16string(1, u'\0') + u"y";
     EXPECT_THROW(common::FileStream f(withNul), common::Win32Error);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh folder of its own under the temporary directory, removed with everything in it when
 // the object goes: tests that run side by side never share a name, and nothing is left behind.
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -10,9 +10,15 @@ class TempFolder {
 public:
     TempFolder()
     {
-        std::string name = (std::filesystem::temp_directory_path() / "zorvex-test-XXXXXX").string();
-        if (::mkdtemp(name.data()))
-            path_ = name;
+        // A name nobody holds: create_directory is false when the folder was there already.
+        std::random_device random;
+        std::error_code error;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path name = std::filesystem::temp_directory_path(error) /
+                                               ("zorvex-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(name, error))
+                path_ = name.string();
+        }
     }
     ~TempFolder()
     {

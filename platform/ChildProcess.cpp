@@ -1,0 +1,48 @@
+#include "platform/ChildProcess.h"
+
+namespace platform {
+
+ChildProcess::~ChildProcess()
+{
+    if (Running()) {
+        Kill();
+        Wait();
+    }
+}
+
+bool ChildProcess::CloseStream()
+{
+    const bool ok = !stream_ || std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    return ok;
+}
+
+std::string QuoteCommandLine(const std::vector<std::string>& args)
+{
+    // Backslashes are literal except before a quote, where each pair stands for one backslash.
+    std::string line;
+    for (const std::string& arg : args) {
+        if (!line.empty())
+            line += ' ';
+        if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+            line += arg;
+            continue;
+        }
+        line += '"';
+        size_t backslashes = 0;
+        for (const char c : arg) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            line.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+            backslashes = 0;
+            line += c;
+        }
+        line.append(backslashes * 2, '\\');
+        line += '"';
+    }
+    return line;
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Another program run beside ours (ffmpeg, ffprobe): started with its own argument list, so no
+// shell ever reads a path, found on the PATH, with one end of a pipe as its standard input or
+// output. Its other standard streams are ours.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ChildPipe { ToInput, FromOutput };
+
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    // Stops a child still running and waits for it.
+    ~ChildProcess();
+
+    // Empty when started, else why it could not be (the system's text).
+    std::string Start(const std::vector<std::string>& args, ChildPipe pipe);
+    bool Running() const { return handle_ != NoChild; }
+    // Our end of the pipe: written to with ToInput, read from with FromOutput.
+    std::FILE* Stream() const { return stream_; }
+    // Closes our end (the child sees the end of its input); false when the last write failed.
+    bool CloseStream();
+    // Ends the child at once: what it would still do is thrown away.
+    void Kill();
+    // Closes our end, waits for the child's end and gives its exit status: -1 when it did not
+    // exit by itself.
+    int Wait();
+
+private:
+    static constexpr intptr_t NoChild = -1;
+    intptr_t handle_ = NoChild;  // the process id, or the process handle on Windows
+    std::FILE* stream_ = nullptr;
+    bool killed_ = false;
+};
+
+// The one command line that a Windows program's start-up code splits back into `args` exactly.
+std::string QuoteCommandLine(const std::vector<std::string>& args);
+
+}  // namespace platform

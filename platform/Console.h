@@ -1,0 +1,22 @@
+#pragma once
+// The program's terminal: its arguments, its standard streams and the requests to stop that
+// come through it.
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The arguments after the program's name, exactly as given: the bytes of each (file names need
+// not be UTF-8) on POSIX, the wide command line on Windows.
+std::vector<std::u16string> ProgramArguments(int argc, char** argv);
+// Makes stdout and stderr reach the console the program was started from. A Windows program
+// that opens no console window of its own has none until it attaches to its parent's; on POSIX
+// the streams are there already.
+void ConnectConsole();
+// Whether stderr is a terminal (progress then redraws one line).
+bool ErrorIsTerminal();
+// Ctrl+C, a termination request or a closed console window: `onStop` gets the signal number
+// (SIGINT or SIGTERM) and should only note it; the frame loop ends the show.
+void CatchStopRequests(void (*onStop)(int signal));
+
+}  // namespace platform

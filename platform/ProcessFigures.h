@@ -1,0 +1,12 @@
+#pragma once
+// What the system tells of this process, for the benchmark.
+
+namespace platform {
+
+// Processor time of every thread of the process, the driver's rendering threads included: on a
+// shared machine it tells the work a frame costs better than the time it took.
+double ProcessCpuMilliseconds();
+// The most memory the process has held in RAM at once.
+double PeakResidentMegabytes();
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+// What the desktop system offers before SDL's video starts.
+
+namespace platform {
+
+// The video driver of a run that draws off-screen: SDL's offscreen driver on Linux (no display
+// needed), null on Windows, whose own driver draws into a window that is never shown (its
+// offscreen driver has OpenGL only through EGL).
+const char* OffscreenVideoDriver();
+// Whether a message box can reach the user before video has started.
+bool DesktopReachable();
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#include "platform/sdl/Desktop.h"
+
+namespace platform {
+
+const char* OffscreenVideoDriver()
+{
+    return nullptr;
+}
+
+bool DesktopReachable()
+{
+    return true;
+}
+
+}  // namespace platform
