@@ -127,8 +127,11 @@ WINDOWS_BUILD ?= build-windows
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
 WINDOWS_ZIP = dist/zorvex-windows-x64.zip
 
+# CMake keeps what pkg-config found: a new prefix (other sources, another script) configures anew.
 windows: build
-	@prefix=$$(scripts/build-windows-deps) && \
+	@prefix=$$(scripts/build-windows-deps) && mkdir -p $(WINDOWS_BUILD) && \
+	if [ "$$(cat $(WINDOWS_BUILD)/deps-prefix 2>/dev/null)" != "$$prefix" ]; then \
+		rm -f $(WINDOWS_BUILD)/CMakeCache.txt && echo "$$prefix" >$(WINDOWS_BUILD)/deps-prefix; fi && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/mingw-w64-x86_64.cmake \
 		-DZORVEX_WINDOWS_DEPS=$$prefix -DZORVEX_NATIVE_DATA=$(CURDIR)/$(BUILD)/bin/Data \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

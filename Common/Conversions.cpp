@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <string>
 
 namespace common {
@@ -20,6 +22,20 @@ void ReverseInPlace(std::u16string& text)
 bool IsDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// A number already checked to be in the decimal form, read whatever the process locale says.
+std::errc ReadDouble(const std::string& ascii, double& value)
+{
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    return std::from_chars(ascii.data(), ascii.data() + ascii.size(), value).ec;
+#else
+    // The browser's C++ library reads no floating point with from_chars; its C library (musl)
+    // takes a decimal point in every locale.
+    errno = 0;
+    value = std::strtod(ascii.c_str(), nullptr);
+    return errno == ERANGE ? std::errc::result_out_of_range : std::errc();
+#endif
 }
 
 }  // namespace
@@ -160,15 +176,15 @@ int StrToFloat(std::u16string_view text, double& out)
             exponent = -exponent;
     }
     double value = 0.0;
-    const std::from_chars_result result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
+    const std::errc result = ReadDouble(ascii, value);
+    if (result == std::errc::result_out_of_range) {
         // Too large for a double (1e400): refused rather than taken as infinity. A value too
         // small for one rounds toward zero, which is still the number written.
         const int64_t magnitude = exponent + int64_t(integerDigits) - int64_t(leadingZeros);
         if (magnitude > 0)
             return -2;
         value = negative ? -0.0 : 0.0;
-    } else if (result.ec != std::errc() || std::isinf(value)) {
+    } else if (result != std::errc() || std::isinf(value)) {
         return -2;
     }
     out = value;
