@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test windows windows-test check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
+.PHONY: deps build run test windows windows-test pack-web check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
@@ -92,14 +92,29 @@ FILE_PACKAGER = /usr/share/emscripten/tools/file_packager
 $(WEB_BUILD)/CMakeCache.txt: | deps
 	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
 
+# The site is packed again only when one of its files or the native Data/ is newer than the last
+# packing: packing and compressing take a minute or two.
+SITE_STAMP = $(WEB_BUILD)/site.stamp
+SITE_INPUTS = web/index.html web/fit-size.js web/page.js web/compress.mjs \
+	$(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(BUILD)/bin/Data
+
 web: build $(WEB_BUILD)/CMakeCache.txt
 	$(EMENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@if [ -f $(SITE_STAMP) ] && [ -d $(SITE) ] && \
+		[ -z "$$(find $(SITE_INPUTS) -newer $(SITE_STAMP) -print -quit)" ]; then \
+		echo "The site in $(SITE) is up to date."; \
+	else \
+		$(MAKE) --no-print-directory pack-web; \
+	fi
+
+pack-web:
 	rm -rf $(SITE).new && mkdir -p $(SITE).new
 	cd $(SITE).new && $(EMENV) $(FILE_PACKAGER) zorvex.data --preload $(CURDIR)/$(BUILD)/bin/Data@/Data \
 		--js-output=zorvex-data.js --no-node
 	cp web/index.html web/fit-size.js web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
 	node web/compress.mjs $(SITE).new
 	rm -rf $(SITE) && mv $(SITE).new $(SITE)
+	touch $(SITE_STAMP)
 	@echo "The site is in $(SITE) ($$(du -sh $(SITE) | cut -f1)); make serve-web serves it."
 
 serve-web:
@@ -128,13 +143,15 @@ MINGW_CXX = x86_64-w64-mingw32-g++-posix
 WINDOWS_ZIP = dist/zorvex-windows-x64.zip
 
 # CMake keeps what pkg-config found: a new prefix (other sources, another script) configures anew.
+# The native build's optimisation, without the debugging symbols the executable would not keep.
 windows: build
 	@prefix=$$(scripts/build-windows-deps) && mkdir -p $(WINDOWS_BUILD) && \
 	if [ "$$(cat $(WINDOWS_BUILD)/deps-prefix 2>/dev/null)" != "$$prefix" ]; then \
 		rm -f $(WINDOWS_BUILD)/CMakeCache.txt && echo "$$prefix" >$(WINDOWS_BUILD)/deps-prefix; fi && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/mingw-w64-x86_64.cmake \
 		-DZORVEX_WINDOWS_DEPS=$$prefix -DZORVEX_NATIVE_DATA=$(CURDIR)/$(BUILD)/bin/Data \
-		-DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+		-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+		>/dev/null
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cmake --build $(WINDOWS_BUILD) --target windows_zip
 	@echo "$(WINDOWS_ZIP): $$(du -h $(WINDOWS_ZIP) | cut -f1)"
