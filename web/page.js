@@ -120,6 +120,8 @@
 
   function prepare(size) {
     if (failed) return;
+    // Play waits from the moment the size changes, also while the held show is being stopped.
+    setPlayable(false);
     if (program === 'loading' || program === 'held') {
       nextSize = size;
       program = 'stopping';
