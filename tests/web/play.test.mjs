@@ -108,15 +108,19 @@ test('start screen, Play, picture and sound, Escape and Play again', async () =>
   assert.ok(share >= 0.05, `the canvas stays black (${(share * 100).toFixed(1)} % lit)`);
 
   // Sound and picture both move on: the audio clock and the demo clock advance together.
-  const t0 = await page.evaluate(() => [Module.zorvexAudioTime(), Module.zorvexDemoTime(), performance.now()]);
+  // The demo clock is read where the last frame left it: at a few frames per second in software
+  // rendering it may lag by a frame at either reading, so the slack grows with the frame interval.
+  const clocks = () => [Module.zorvexAudioTime(), Module.zorvexDemoTime(), performance.now(), Module.zorvexFrames()];
+  const t0 = await page.evaluate(clocks);
   await new Promise((r) => setTimeout(r, 2000));
-  const t1 = await page.evaluate(() => [Module.zorvexAudioTime(), Module.zorvexDemoTime(), performance.now()]);
+  const t1 = await page.evaluate(clocks);
   const wall = (t1[2] - t0[2]) / 1000;
+  const frameGap = wall / Math.max(1, t1[3] - t0[3]);
   assert.ok(t0[0] >= 0, `no audio clock after Play (${t0[0]})`);
   assert.ok(t1[0] - t0[0] > 0.5 * wall && t1[0] - t0[0] < 1.5 * wall,
     `audio clock moved ${(t1[0] - t0[0]).toFixed(2)} s in ${wall.toFixed(2)} s`);
-  assert.ok(t1[1] - t0[1] > 0.5 * wall && t1[1] - t0[1] < 1.5 * wall,
-    `demo clock moved ${(t1[1] - t0[1]).toFixed(2)} s in ${wall.toFixed(2)} s`);
+  assert.ok(Math.abs(t1[1] - t0[1] - wall) < 0.5 * wall + 2 * frameGap,
+    `demo clock moved ${(t1[1] - t0[1]).toFixed(2)} s in ${wall.toFixed(2)} s (${t1[3] - t0[3]} frames)`);
 
   await escapeToStart(page);
   assert.equal(await page.$eval('#play', (el) => el.textContent), 'Play again');
