@@ -68,11 +68,13 @@ fuzz-corpus: $(FUZZ_BUILD)/CMakeCache.txt
 capture: build
 	$(BUILD)/bin/zorvex --ResX=1920 --ResY=1080 --Capture=$(CURDIR)/zorvex.mp4 --CaptureRate=60
 
-# Speed: the whole show against its floor at two sizes (figures also in $(BUILD)/bench-*.json),
-# then the Google benchmarks of the chain and the scenes' CPU work.
+# Speed: the whole show against its floor at two sizes, then at 1280 x 720 the time of each stage
+# apart (figures also in $(BUILD)/bench-*.json), then the Google benchmarks of the chain and the
+# scenes' CPU work.
 bench: build
 	$(BUILD)/bin/zorvex --Benchmark=$(CURDIR)/$(BUILD)/bench-1280x720.json --ResX=1280 --ResY=720
 	$(BUILD)/bin/zorvex --Benchmark=$(CURDIR)/$(BUILD)/bench-1920x1080.json --ResX=1920 --ResY=1080
+	$(BUILD)/bin/zorvex --BenchmarkStages=$(CURDIR)/$(BUILD)/bench-stages-1280x720.json --ResX=1280 --ResY=720
 	for b in $(BUILD)/tests/bench/*Bench; do echo "== $$b"; $$b || exit 1; done
 
 # The README's picture: one frame from each section of the show.

@@ -7,6 +7,9 @@
 
 struct BenchmarkOptions {
     bool active = false;
+    // The split run: the driver finished after every stage of every frame, so each stage's own
+    // time shows; its frames are slower than the ordinary run's, which it replaces.
+    bool stages = false;
     std::string jsonPath;  // empty: the table only
 };
 

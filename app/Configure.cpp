@@ -36,6 +36,7 @@ enum OptionId {
     CaptureStart,
     CaptureEnd,
     Benchmark,
+    BenchmarkStages,
 };
 
 bool IsFile(const std::string& path)
@@ -99,7 +100,9 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
     case CaptureStart: return ToSeconds(value, captureOptions.start);
     case CaptureEnd: return ToSeconds(value, captureOptions.end);
     case Benchmark:
+    case BenchmarkStages:
         benchmarkOptions.active = true;
+        benchmarkOptions.stages = id == BenchmarkStages;
         benchmarkOptions.jsonPath = common::Utf16ToUtf8(value);
         return true;
     default: return false;
@@ -181,6 +184,7 @@ void AddProgramOptions(common::CmdLineParser& parser)
     parser.AddOption(CaptureStart, u"CaptureStart", true);
     parser.AddOption(CaptureEnd, u"CaptureEnd", true);
     parser.AddOption(Benchmark, u"Benchmark", false, true);
+    parser.AddOption(BenchmarkStages, u"BenchmarkStages", false, true);
 }
 
 bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)

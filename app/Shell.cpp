@@ -6,6 +6,7 @@
 #include "core/DemoRandom.h"
 #include "core/Settings.h"
 #include "core/DemoClock.h"
+#include "core/StageTimes.h"
 #include "demo/Overlay.h"
 #include "demo/Switchboard.h"
 #include "demo/Timeline.h"
@@ -304,6 +305,7 @@ void RenderFrame()
         UpdatePerformanceMonitor();
     const bool showOver = UpdateTimeline();
     UpdateFrame();
+    MarkStage(StageGroup::Update, "update");
     if (showOver)
         PostCloseRequest();
     demoClock.previous = demoClock.now;

@@ -3,6 +3,7 @@
 #include "core/DemoRandom.h"
 #include "core/Settings.h"
 #include "core/DemoClock.h"
+#include "core/StageTimes.h"
 #include "demo/ScreenPass.h"
 
 #include <cmath>
@@ -64,9 +65,13 @@ void FinalPass(gfx::Effect& effect, const NoiseParams& noise, bool useBlurModeFi
 void RunChain(gfx::Effect& effect, const PostProcessInputs& in, bool useBlurModeFinal, float r1, float r2)
 {
     BrightPass(effect, 1.0f, in.glowA, in.glowB);
+    MarkStage(StageGroup::Chain, "bright");
     BlurPass(effect, scratchSurface, 1.0f, 0.0f, glowTexture.get());
+    MarkStage(StageGroup::Chain, "blur h");
     BlurPass(effect, glowSurface, 0.0f, 1.0f, scratchTexture.get());
+    MarkStage(StageGroup::Chain, "blur v");
     FinalPass(effect, in.noise, useBlurModeFinal, in.m1, in.m2, r1, r2);
+    MarkStage(StageGroup::Chain, "final");
 }
 
 bool NearOne(float z)
@@ -175,6 +180,7 @@ void RunPostProcessFloor()
         const RenderTargetScope scope(sceneSurface);
         device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
     }
+    MarkStage(StageGroup::Scene, "clear");
     // No random draws: the show's sequence must not notice the floor.
     RunChain(*floorEffect, ComputePostProcessInputs(), false, 0.0f, 0.0f);
 }

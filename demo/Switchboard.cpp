@@ -2,6 +2,7 @@
 
 #include "core/Settings.h"
 #include "core/DemoClock.h"
+#include "core/StageTimes.h"
 #include "demo/Music.h"
 #include "demo/Overlay.h"
 #include "demo/PostProcess.h"
@@ -139,13 +140,18 @@ void RenderScene()
             Fluid::RenderLayer();
         else
             ClearToBlack();
+        MarkStage(StageGroup::Scene, "fluid layer");
     }
     if (scene.render)
         scene.render();
-    if (scene.fluid == FluidLayer::Over && fluidActive)
+    MarkStage(StageGroup::Scene, "draw");
+    if (scene.fluid == FluidLayer::Over && fluidActive) {
         Fluid::RenderLayer();
+        MarkStage(StageGroup::Scene, "fluid layer");
+    }
     DrawOverlay();
     DrawCredits();
+    MarkStage(StageGroup::Overlay, "overlay");
 }
 
 void ComposeFrame()

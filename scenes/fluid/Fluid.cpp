@@ -6,6 +6,7 @@
 #include "core/DemoClock.h"
 #include "core/SceneState.h"
 #include "core/Matrix.h"
+#include "core/StageTimes.h"
 #include "scenes/fluid/FluidGeometry.h"
 #include "scenes/fluid/FluidState.h"
 #include "scenes/fluid/FluidTexture.h"
@@ -129,6 +130,7 @@ void Inject()
 void RenderLayer()
 {
     UploadDye();
+    MarkStage(StageGroup::Scene, "dye upload");
     device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
     if (!resources.effect)
         return;
@@ -150,6 +152,7 @@ void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float s
 {
     device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
     UploadDye();
+    MarkStage(StageGroup::Scene, "dye upload");
     if (!resources.effect)
         return;
     gfx::Effect& effect = *resources.effect;
@@ -173,6 +176,7 @@ void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float s
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2 * TunnelSegments, tunnel.data(),
                                 sizeof(TunnelVertex));
     }
+    MarkStage(StageGroup::Scene, "tunnel");
 
     const auto flare = BuildFlareQuad(view);
     effect.SetTexture("g_Texture", resources.flareTexture.get());

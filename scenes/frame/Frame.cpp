@@ -9,6 +9,7 @@
 #include "platform/EffectPass.h"
 #include "platform/Warning.h"
 #include "core/Matrix.h"
+#include "core/StageTimes.h"
 #include "scenes/frame/FrameCamera.h"
 #include "scenes/frame/FrameState.h"
 #include "scenes/frame/ObjReader.h"
@@ -245,9 +246,13 @@ void Render()
         return;  // an absent effect draws nothing
     const FrameModel& model = resources.frameModels[modelIndex];
     DrawBackground(view);
+    MarkStage(StageGroup::Scene, "background");
     DrawEdges(model, camera.world, view, projection, camera.eye);
+    MarkStage(StageGroup::Scene, "edges");
     DrawEndings(model, camera.world, view, projection);
+    MarkStage(StageGroup::Scene, "endings");
     DrawFaces(model, camera.world, view, projection);
+    MarkStage(StageGroup::Scene, "faces");
 }
 
 }  // namespace Frame

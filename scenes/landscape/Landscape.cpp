@@ -1,6 +1,7 @@
 #include "scenes/landscape/Landscape.h"
 
 #include "core/Settings.h"
+#include "core/StageTimes.h"
 #include "scenes/landscape/LandscapeLayers.h"
 #include "scenes/landscape/LandscapeState.h"
 #include "platform/EffectPass.h"
@@ -190,7 +191,9 @@ void Render()
     resources.effect->SetMatrix("g_WorldViewProj",
                                 BandMatrix(layers.viewWidth, settings.screenWidth, settings.screenHeight));
     DrawSky();
+    MarkStage(StageGroup::Scene, "sky");
     DrawSprites();
+    MarkStage(StageGroup::Scene, "sprites");
 }
 
 }  // namespace Landscape

@@ -5,6 +5,7 @@
 #include "core/HsvToRgb.h"
 #include "core/Settings.h"
 #include "core/DemoClock.h"
+#include "core/StageTimes.h"
 #include "platform/EffectPass.h"
 #include "platform/Graphics.h"
 
@@ -189,6 +190,7 @@ void Render()
     const ColourValue backgroundTint = FromArgb(state.backgroundColour);
     effect.SetTexture("ObjectTexture", whiteTexture.get());
     DrawQuad(background, backgroundTint, backgroundTint);
+    MarkStage(StageGroup::Scene, "band");
 
     effect.SetTexture("ObjectTexture", resources.totemAtlas.get());
     for (const TotemSegment& segment : state.segmentQueue) {
