@@ -65,7 +65,6 @@ struct Section {
     std::vector<double> floorCpuMs;
     // The split run only.
     std::vector<StageRow> stageRows;
-    std::vector<StageRow> floorStageRows;
     std::vector<ScenePart> sceneParts;
     std::vector<StageTime> slowestStages;
 };
@@ -439,10 +438,8 @@ void BenchmarkFrame()
         RunPostProcessFloor();
         platform::FinishDrawing(*device);
         floorMs.push_back(Milliseconds(floorStart, Clock::now()));
-        if (benchmarkOptions.stages) {
+        if (benchmarkOptions.stages)
             floorStageRows.push_back(RowOf(FrameStages()));
-            section.floorStageRows.push_back(floorStageRows.back());
-        }
         floorCpuMs.push_back(platform::ProcessCpuMilliseconds() - cpuStart);
         section.floorMs.push_back(floorMs.back());
         section.floorCpuMs.push_back(floorCpuMs.back());
