@@ -22,11 +22,6 @@ void SetStageTiming(bool on)
     stages.reserve(32);
 }
 
-bool StageTimingOn()
-{
-    return timing;
-}
-
 void BeginStages()
 {
     stages.clear();

@@ -19,7 +19,6 @@ struct StageTime {
 };
 
 void SetStageTiming(bool on);
-bool StageTimingOn();
 // Starts a frame's split: the previous stages are dropped and the clock starts.
 void BeginStages();
 void MarkStage(StageGroup group, const char* name);
