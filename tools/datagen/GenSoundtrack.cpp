@@ -278,10 +278,10 @@ double SectionDb(double beat)
     struct Level {
         double beat, db;
     };
-    static constexpr Level levels[] = {{0, 0.0},   {32, -1.5},  {64, -0.5},  {96, -1.5}, {112, 0.0},
-                                       {192, 2.0}, {208, -1.0}, {224, -0.5}, {240, 0.5}};
+    static constexpr Level levels[] = {{0, -1.0},  {32, -0.5},  {64, 0.5},  {96, -1.0}, {112, 0.5},
+                                       {192, 2.5}, {208, -0.5}, {224, 0.0}, {240, 1.0}};
     if (In(beat, 176, 192))
-        return -3.0 + 2.5 * (beat - 176) / 16;  // the build
+        return -2.5 + 2.5 * (beat - 176) / 16;  // the build
     double db = 0.0;
     for (const Level& level : levels)
         if (beat >= level.beat)

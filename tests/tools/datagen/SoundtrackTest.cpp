@@ -191,6 +191,7 @@ TEST_F(Soundtrack, TheSectionsOfThePictureAreHeard)
         double from, to, againstFrom, againstTo, lift;
     };
     static constexpr Contrast contrasts[] = {
+        {"the kick comes in after the credits", 32, 64, 0, 32, 2.0},
         {"the groove comes in after the first tunnel", 64, 96, 32, 64, 1.0},
         {"the first landscape sits back", 80, 96, 96, 112, 1.0},
         {"the Totem's lead lifts after it", 112, 128, 96, 112, 1.0},
