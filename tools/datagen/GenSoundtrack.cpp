@@ -134,7 +134,7 @@ void ComposeDrums(Score& score)
             }
             if (DenseAt(b)) {
                 score.hats.push_back(Hit(b, 0.2f, 0.025, -0.4f));
-                score.hats.push_back(Hit(b, 0.25f, 0.16, 0.45f));  // a ride on the beat
+                score.hats.push_back(Hit(b, 0.18f, 0.16, 0.45f));  // a ride on the beat, under the off-beat hat
             }
         }
     }
