@@ -26,7 +26,7 @@ constexpr double FinalBeat = 288.0;  // the last hit, 127.06 s; the picture fade
 // away (under -60 dBFS) by then.
 constexpr double TrackSeconds = 128.0;
 constexpr double RingOutDb = -75.0;  // the level the last hit has fallen by at the end
-constexpr float MixGain = 0.5f;      // about -13 LUFS in the groove; the limiter only catches peaks
+constexpr float MixGain = 0.5f;      // about -12 LUFS in the groove; the limiter only catches peaks
 constexpr float CeilingDb = -2.5f;   // leaves room for the peaks the lossy coding adds
 
 double At(double beat)
