@@ -1,5 +1,6 @@
 // Renders the soundtrack "DP by Dorv.ogg": 136 BPM in A minor, arranged along the demo's
-// timeline (beats 0..290, 128 seconds) with a short tail, limited and encoded as Ogg Vorbis.
+// timeline (beats 0..290, 128 seconds, the last hit dying away as the show ends), limited and
+// encoded as Ogg Vorbis.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,11 +21,13 @@ using namespace datagen;
 namespace {
 
 constexpr double BeatSeconds = 60.0 / 136.0;
-constexpr double FinalBeat = 288.0;     // the last hit, 127.06 s; the picture fades out until 128 s
-constexpr double TrackSeconds = 130.5;  // 128 s of show plus the ring-out of the last chord
-constexpr double FadeStartSeconds = 127.6;
-constexpr float MixGain = 0.5f;     // about -12 LUFS in the groove; the limiter only catches peaks
-constexpr float CeilingDb = -2.0f;  // leaves room for the peaks the lossy coding adds
+constexpr double FinalBeat = 288.0;  // the last hit, 127.06 s; the picture fades out until 128 s
+// The show's length: a capture's sound ends with its picture, so the last hit must have died
+// away (under -60 dBFS) by then.
+constexpr double TrackSeconds = 128.0;
+constexpr double RingOutDb = -75.0;  // the level the last hit has fallen by at the end
+constexpr float MixGain = 0.5f;      // about -12 LUFS in the groove; the limiter only catches peaks
+constexpr float CeilingDb = -2.5f;   // leaves room for the peaks the lossy coding adds
 
 double At(double beat)
 {
@@ -114,10 +117,14 @@ void ComposeDrums(Score& score)
     for (int b = 0; b <= static_cast<int>(FinalBeat); ++b) {
         if (KickAt(b))
             score.kicks.push_back(Hit(b, b == FinalBeat ? 1.0f : 0.95f));
-        if (b % 16 == 0 && KickAt(b))
-            score.crashes.push_back(Hit(b, b == FinalBeat ? 0.5f : 0.32f, b == FinalBeat ? 1.4 : 0.9));
+        if (b % 16 == 0 && KickAt(b)) {
+            const bool big = b == 192 || b == FinalBeat;
+            score.crashes.push_back(Hit(b, big ? 0.5f : 0.32f, big ? 1.4 : 0.9));
+        }
         if (GrooveAt(b) && (HalfTimeAt(b) ? b % 4 == 2 : b % 2 == 1))
             score.claps.push_back(Hit(b, 0.8f));
+        if (In(b, 32, 48))  // a soft closed hat comes in with the kick
+            score.hats.push_back(Hit(b + 0.5, 0.4f, 0.035, 0.2f));
         if (b >= 48 && KickAt(b) && b < FinalBeat) {
             // Off-beat hat always; sixteenths around it where the track is dense.
             score.hats.push_back(Hit(b + 0.5, 0.55f, GrooveAt(b) ? 0.09 : 0.045, 0.2f));
@@ -125,8 +132,10 @@ void ComposeDrums(Score& score)
                 score.hats.push_back(Hit(b + 0.25, 0.25f, 0.03, -0.3f));
                 score.hats.push_back(Hit(b + 0.75, 0.3f, 0.03, 0.35f));
             }
-            if (DenseAt(b))
+            if (DenseAt(b)) {
                 score.hats.push_back(Hit(b, 0.2f, 0.025, -0.4f));
+                score.hats.push_back(Hit(b, 0.18f, 0.16, 0.45f));  // a ride on the beat, under the off-beat hat
+            }
         }
     }
     // The last 0.3 s of every phrase: a rising noise swoosh, and a snare flam where drums play.
@@ -142,9 +151,19 @@ void ComposeDrums(Score& score)
     score.risers.push_back(Hit(168, 0.55f, At(8) - 0.02));
     for (double b = 172; b < 176; b += 0.25)
         score.snares.push_back(Hit(b, 0.15f + 0.5f * static_cast<float>((b - 172) / 4), 0.0));
-    // Noise washes under the two sections with the noisy picture.
+    // The build into the climax: a snare roll from eighths to sixteenths, and a long swell.
+    score.risers.push_back(Hit(184, 0.6f, At(8) - 0.02));
+    for (double b = 184; b < 192; b += b < 188 ? 0.5 : 0.25)
+        score.snares.push_back(Hit(b, 0.12f + 0.45f * static_cast<float>((b - 184) / 8), 0.0, b < 188 ? -0.2f : 0.2f));
+    // Noise washes under the two sections with the noisy picture, air over the climax and the end.
     score.washes.push_back(Hit(48, 0.2f, At(16)));
     score.washes.push_back(Hit(176, 0.16f, At(16)));
+    Note air = Hit(192, 0.25f, At(16));
+    air.tone = 1.0f;
+    score.washes.push_back(air);
+    air.start = At(240);
+    air.length = At(48);
+    score.washes.push_back(air);
 }
 
 void ComposeHarmony(Score& score)
@@ -152,7 +171,10 @@ void ComposeHarmony(Score& score)
     for (int b = 0; b < static_cast<int>(FinalBeat); b += 4) {
         const Chord& chord = ChordAt(b);
         // Pads open up as the show goes on and shine brightest at the climax.
-        const float tone = b < 32 ? 0.15f + 0.3f * b / 32.0f : In(b, 192, 208) || b >= 256 ? 0.8f : 0.6f;
+        const float tone = b < 32                        ? 0.15f + 0.3f * b / 32.0f
+                           : In(b, 176, 192)             ? 0.6f + 0.2f * (b - 176) / 16.0f
+                           : In(b, 192, 208) || b >= 256 ? 0.8f
+                                                         : 0.6f;
         const float level = b < 32 ? 1.1f : In(b, 160, 176) ? 0.85f : 0.55f;
         for (int i = 0; i < 3; ++i)
             score.pads.push_back(Pitched(b, 4.0, chord.voice[i], level, tone));
@@ -248,6 +270,55 @@ void AddPresence(StereoBuffer& bus)
     }
 }
 
+// The level each section of the picture is heard at, in dB against the groove: the tunnels
+// and the landscapes sit back, the build climbs into the climax, which stands out, and the last
+// Totem drives to the end.
+double SectionDb(double beat)
+{
+    struct Level {
+        double beat, db;
+    };
+    static constexpr Level levels[] = {{0, -1.0},  {32, -0.5},  {64, 0.5},  {96, -1.0}, {112, 0.5},
+                                       {192, 2.5}, {208, -0.5}, {224, 0.0}, {240, 1.0}};
+    if (In(beat, 176, 192))
+        return -2.5 + 2.5 * (beat - 176) / 16;  // the build
+    double db = 0.0;
+    for (const Level& level : levels)
+        if (beat >= level.beat)
+            db = level.db;
+    return db;
+}
+
+// Applies the section levels and the mix gain; each step glides over 10 ms so it never clicks.
+void RideSections(StereoBuffer& bus)
+{
+    OnePoleLowPass glide;
+    glide.SetCutoff(16.0);
+    float gain = 0.0f;
+    for (size_t i = 0; i < bus.Frames(); ++i) {
+        if (i % 64 == 0)
+            gain = static_cast<float>(MixGain * std::pow(10.0, SectionDb(i / (BeatSeconds * SampleRate)) / 20.0));
+        const float g = glide.Process(gain);
+        bus.left[i] *= g;
+        bus.right[i] *= g;
+    }
+}
+
+// After the last hit's attack everything falls away, slowly at first, then faster in dB than a
+// room would ring out, and reaches silence as the show ends.
+void RingOut(StereoBuffer& bus)
+{
+    const double from = At(FinalBeat) + 0.08;
+    const size_t first = static_cast<size_t>(from * SampleRate);
+    for (size_t i = first; i < bus.Frames(); ++i) {
+        const double x = static_cast<double>(i - first) / static_cast<double>(bus.Frames() - 1 - first);
+        const float gain = static_cast<float>(std::pow(10.0, RingOutDb * std::pow(x, 1.3) / 20.0) *
+                                              (1.0 - x * x * x * x));
+        bus.left[i] *= gain;
+        bus.right[i] *= gain;
+    }
+}
+
 // Buffers are few and reused: every fresh 46 MB buffer costs a noticeable time in page faults.
 StereoBuffer MixDown(const Score& score)
 {
@@ -268,7 +339,7 @@ StereoBuffer MixDown(const Score& score)
     AddPart(score.bass, RenderBass, 1.0f, bass);
     AddPart(score.claps, RenderClap, 0.32f, drums);
     AddPart(score.snares, RenderSnare, 0.3f, drums);
-    AddPart(score.hats, RenderHat, 0.2f, drums);
+    AddPart(score.hats, RenderHat, 0.45f, drums);
     AddPart(score.crashes, RenderCrash, 0.14f, drums);
     AddPart(score.risers, RenderRiser, 0.16f, drums);
     // Sustained parts breathe with the kick.
@@ -299,20 +370,13 @@ StereoBuffer MixDown(const Score& score)
     music.Mix(room, 0.55f);
     AddPresence(music);
     BlurSweep(music);
-    music.Mix(bass, 0.42f);
-    AddPart(score.kicks, RenderKick, 0.85f, music);
+    music.Mix(bass, 0.38f);
+    AddPart(score.kicks, RenderKick, 0.75f, music);
 
-    music.Scale(MixGain);
+    RideSections(music);
     const float ceiling = std::pow(10.0f, CeilingDb / 20.0f);
     Limit(music, ceiling, 0.005, 0.12);
-    // The picture fades to black in the last second; the sound rings out a little longer.
-    const size_t fadeStart = static_cast<size_t>(FadeStartSeconds * SampleRate);
-    for (size_t i = fadeStart; i < frames; ++i) {
-        const double x = static_cast<double>(i - fadeStart) / static_cast<double>(frames - fadeStart);
-        const float gain = static_cast<float>(0.5 + 0.5 * std::cos(Pi * x));
-        music.left[i] *= gain;
-        music.right[i] *= gain;
-    }
+    RingOut(music);
     return pads;
 }
 

@@ -3,6 +3,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "tests/support/TempFolder.h"
+#include "tests/tools/datagen/AudioMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -20,13 +21,12 @@ namespace {
 
 constexpr int Rate = 44100;
 constexpr double BeatSeconds = 60.0 / 136.0;
+constexpr double ShowSeconds = 128.0;
 const std::string TrackPath = std::string(ZORVEX_BIN_DIR) + "/Data/DP by Dorv.ogg";
 
 // The whole track as SDL_mixer hands it to the device: interleaved float stereo at 44 100 Hz.
-struct DecodedTrack {
-    std::vector<float> samples;
+struct DecodedTrack : audio::Stereo {
     std::string error;
-    size_t Frames() const { return samples.size() / 2; }
 };
 
 DecodedTrack DecodeWithMixer(const std::string& path)
@@ -134,7 +134,7 @@ protected:
 };
 DecodedTrack* Soundtrack::track = nullptr;
 
-TEST_F(Soundtrack, IsStereoAt44100HzAndCoversTheShow)
+TEST_F(Soundtrack, IsStereoAt44100HzAndAsLongAsTheShow)
 {
     OggVorbis_File file;
     ASSERT_EQ(ov_fopen(TrackPath.c_str(), &file), 0) << TrackPath;
@@ -143,19 +143,71 @@ TEST_F(Soundtrack, IsStereoAt44100HzAndCoversTheShow)
     EXPECT_EQ(info->channels, 2);
     ov_clear(&file);
 
-    const double seconds = static_cast<double>(track->Frames()) / Rate;
-    EXPECT_GE(seconds, 128.0);
-    EXPECT_LE(seconds, 135.0) << "the tail should stay short";
+    // A capture's sound ends with its picture: the track is exactly as long as the show.
+    EXPECT_EQ(track->Frames(), static_cast<size_t>(ShowSeconds * Rate));
 }
 
-TEST_F(Soundtrack, PeakStaysAtOrBelowMinusOneDbfsSoNothingClips)
+TEST_F(Soundtrack, TruePeakStaysAtOrBelowMinusOneDbtpSoNothingClips)
 {
-    float peak = 0.0f;
-    for (float s : track->samples)
-        peak = std::max(peak, std::fabs(s));
-    const double peakDb = 20.0 * std::log10(peak);
-    EXPECT_LE(peakDb, -1.0);
-    EXPECT_GT(peakDb, -6.0) << "the track is mastered far too quietly";
+    const double truePeak = audio::TruePeak(*track);
+    std::printf("true peak: %.2f dBTP\n", truePeak);
+    EXPECT_LE(truePeak, -1.0);
+    EXPECT_GT(audio::SamplePeak(*track, 0.0, ShowSeconds), -6.0) << "the track is mastered far too quietly";
+}
+
+TEST_F(Soundtrack, TheLastHitRingsOutAndHasDiedAwayWhenTheShowEnds)
+{
+    const double hit = 288 * BeatSeconds;
+    const double ringing = audio::SamplePeak(*track, hit, hit + 0.15);
+    const double end = audio::SamplePeak(*track, ShowSeconds - 0.1, ShowSeconds);
+    std::printf("last hit %.1f dBFS, %.1f dBFS over 127.5-128 s, %.1f dBFS over the last 0.1 s\n", ringing,
+                audio::SamplePeak(*track, 127.5, ShowSeconds), end);
+    EXPECT_GT(ringing, -10.0) << "the last hit is missing";
+    EXPECT_LT(end, -60.0) << "the track is cut off rather than rung out";
+}
+
+// Decoded sections, in beats.
+double LoudnessOf(const DecodedTrack& track, double fromBeat, double toBeat)
+{
+    return audio::Loudness(track, fromBeat * BeatSeconds, toBeat * BeatSeconds);
+}
+
+TEST_F(Soundtrack, TheBodyOfTheMixHasATopEnd)
+{
+    // From the first tunnel to the breakdown, without the climax's lift.
+    const audio::BandLevels body = audio::Bands(*track, 32 * BeatSeconds, 160 * BeatSeconds);
+    std::printf("beats 32-160: under 150 Hz %.1f dB, to 2.5 kHz %.1f dB, above %.1f dB\n", body.low, body.mid,
+                body.high);
+    EXPECT_GE(body.high, body.mid - 12.0) << "hats, air and the lead's brightness are missing";
+    EXPECT_LE(body.low, body.mid + 10.0) << "kick and bass bury the rest";
+}
+
+TEST_F(Soundtrack, TheSectionsOfThePictureAreHeard)
+{
+    // Each case: a section of the show (in beats), the one it is heard against, and by how many
+    // LU (gated loudness) the first must stand out.
+    struct Contrast {
+        const char* what;
+        double from, to, againstFrom, againstTo, lift;
+    };
+    static constexpr Contrast contrasts[] = {
+        {"the kick comes in after the credits", 32, 64, 0, 32, 2.0},
+        {"the groove comes in after the first tunnel", 64, 96, 32, 64, 1.0},
+        {"the first landscape sits back", 80, 96, 96, 112, 1.0},
+        {"the Totem's lead lifts after it", 112, 128, 96, 112, 1.0},
+        {"the breakdown of the second tunnel drops", 144, 160, 160, 176, 3.0},
+        {"the last beats of the build climb over its first", 188, 192, 176, 180, 1.5},
+        {"the climax lifts over the build", 192, 208, 176, 192, 2.0},
+        {"the landscape after the climax sits back", 192, 208, 208, 224, 2.0},
+        {"the last Totem drives to the end", 240, 288, 224, 240, 1.0},
+    };
+    for (const Contrast& c : contrasts) {
+        const double section = LoudnessOf(*track, c.from, c.to);
+        const double against = LoudnessOf(*track, c.againstFrom, c.againstTo);
+        std::printf("beats %3.0f-%3.0f %6.2f LUFS against %3.0f-%3.0f %6.2f LUFS: %+.2f LU (%s)\n", c.from, c.to,
+                    section, c.againstFrom, c.againstTo, against, section - against, c.what);
+        EXPECT_GE(section - against, c.lift) << c.what;
+    }
 }
 
 TEST_F(Soundtrack, KicksLandOnTheBeatGridAndNotInTheIntro)

@@ -111,9 +111,11 @@ void RenderClap(const Note& note, StereoBuffer& out)
     const size_t first = FirstFrame(note);
     const size_t frames = VoiceFrames(Note{note.start, 0.0}, 0.35, out);
     Noise noiseL(NoiseSeed(note, 2)), noiseR(NoiseSeed(note, 3));
-    StateVariableFilter bandL, bandR;
+    StateVariableFilter bandL, bandR, crackL, crackR;  // the body of the slaps, and their crack
     bandL.SetCutoff(1250.0, 1.4);
     bandR.SetCutoff(1350.0, 1.4);
+    crackL.SetCutoff(3200.0, 0.8);
+    crackR.SetCutoff(3400.0, 0.8);
     // Three quick slaps, then the room.
     const size_t slapSpacing = static_cast<size_t>(0.0095 * SampleRate);
     const double slapFactor = std::exp(-1.0 / (0.0045 * SampleRate));
@@ -127,7 +129,9 @@ void RenderClap(const Note& note, StereoBuffer& out)
         if (i >= 3 * slapSpacing)
             amp = std::max(amp, room.Next());
         const float g = static_cast<float>(amp) * note.velocity * TailFade(i, frames) * 1.6f;
-        Write(out, first + i, bandL.Process(noiseL.Next()).band * g, bandR.Process(noiseR.Next()).band * g);
+        const float nl = noiseL.Next(), nr = noiseR.Next();
+        Write(out, first + i, (bandL.Process(nl).band + 0.35f * crackL.Process(nl).high) * g,
+              (bandR.Process(nr).band + 0.35f * crackR.Process(nr).high) * g);
     }
 }
 
@@ -155,15 +159,22 @@ void RenderHat(const Note& note, StereoBuffer& out)
     const size_t first = FirstFrame(note);
     const size_t frames = VoiceFrames(Note{note.start, 0.0}, note.length * 5.0, out);
     Noise noise(NoiseSeed(note, 5));
+    // Six square waves at inharmonic ratios, high-passed, give the metal; the noise the sizzle.
+    static constexpr double metal[6] = {349.0, 517.5, 628.3, 888.6, 918.0, 1360.0};
+    SquareOscillator partials[6] = {SquareOscillator(0.1), SquareOscillator(0.7), SquareOscillator(0.3),
+                                    SquareOscillator(0.9), SquareOscillator(0.5), SquareOscillator(0.2)};
     StateVariableFilter high, shimmer;
-    high.SetCutoff(7500.0, 0.7);
+    high.SetCutoff(7000.0, 0.7);
     shimmer.SetCutoff(11000.0, 2.0);
     Decay decay(note.length);
     float l, r;
     PanGains(note.pan, l, r);
     for (size_t i = 0; i < frames; ++i) {
         const float n = noise.Next();
-        const float hiss = high.Process(n).high + 0.5f * shimmer.Process(n).band;
+        float clang = 0.0f;
+        for (int k = 0; k < 6; ++k)
+            clang += partials[k].Next(metal[k]);
+        const float hiss = high.Process(0.7f * n + 0.12f * clang).high + 0.5f * shimmer.Process(n).band;
         const float v = hiss * static_cast<float>(decay.Next()) * note.velocity * TailFade(i, frames);
         Write(out, first + i, v * l, v * r);
     }
@@ -214,7 +225,7 @@ void RenderNoiseWash(const Note& note, StereoBuffer& out)
         const double t = i * SampleTime;
         if (i % FilterUpdate == 0) {
             const double sweep = 0.5 - 0.5 * std::cos(2.0 * Pi * t / 7.0590);  // four bars per cycle
-            const double cutoff = 600.0 * std::pow(12.0, sweep);
+            const double cutoff = 600.0 * std::pow(64.0, note.tone - 0.5) * std::pow(12.0, sweep);
             bandL.SetCutoff(cutoff, 1.8);
             bandR.SetCutoff(cutoff * 1.25, 1.8);
         }
@@ -309,7 +320,7 @@ void RenderLead(const Note& note, StereoBuffer& out)
         const double depth = 0.18 * std::clamp((t - 0.25) / 0.3, 0.0, 1.0);
         const double frequency = MidiToHertz(note.pitch + depth * vibrato.Next(5.6));
         if (i % FilterUpdate == 0) {
-            const double cutoff = 900.0 + 3200.0 * note.tone * (0.55 + 0.45 * std::exp(-t / 0.15));
+            const double cutoff = 1100.0 + 5200.0 * note.tone * (0.55 + 0.45 * std::exp(-t / 0.15));
             filterL.SetCutoff(cutoff, 1.0);
             filterR.SetCutoff(cutoff * 1.04, 1.0);
         }

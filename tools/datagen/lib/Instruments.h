@@ -22,8 +22,10 @@ void RenderClap(const Note& note, StereoBuffer& out);
 void RenderSnare(const Note& note, StereoBuffer& out);
 void RenderHat(const Note& note, StereoBuffer& out);
 void RenderCrash(const Note& note, StereoBuffer& out);
-void RenderRiser(const Note& note, StereoBuffer& out);      // noise swelling up to its end
-void RenderNoiseWash(const Note& note, StereoBuffer& out);  // slow band-pass sweep of noise
+void RenderRiser(const Note& note, StereoBuffer& out);  // noise swelling up to its end
+// Slow band-pass sweep of noise, from 600 Hz up at the default tone of 0.5, three octaves
+// higher (air) at 1.
+void RenderNoiseWash(const Note& note, StereoBuffer& out);
 void RenderBass(const Note& note, StereoBuffer& out);
 void RenderPad(const Note& note, StereoBuffer& out);
 void RenderPluck(const Note& note, StereoBuffer& out);
