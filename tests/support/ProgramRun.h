@@ -34,6 +34,24 @@ inline std::map<std::string, std::string> Contents(const std::filesystem::path& 
     return contents;
 }
 
+// What differs between two Contents: the paths that went, came or changed, one a line.
+inline std::string Differences(const std::map<std::string, std::string>& before,
+                               const std::map<std::string, std::string>& after)
+{
+    std::string out;
+    for (const auto& [path, content] : before) {
+        const auto now = after.find(path);
+        if (now == after.end())
+            out += "gone: " + path + "\n";
+        else if (now->second != content)
+            out += "changed: " + path + "\n";
+    }
+    for (const auto& [path, content] : after)
+        if (!before.count(path))
+            out += "new: " + path + "\n";
+    return out;
+}
+
 // A run of zorvex with `options`, its stderr in `logs`/stderr.txt and its stdout beside it.
 struct Run {
     pid_t pid = -1;

@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -137,7 +138,7 @@ TEST_F(SmallDisk, AnOutputThatDoesNotFitLeavesTheEarlierOneAndNothingElse)
         const uint64_t need = before - FreeBytes(disk);
         fs::remove_all(disk / "reference");
 
-        for (const uint64_t missing : {uint64_t(4096), uint64_t(65536), need}) {
+        for (const uint64_t missing : {std::min<uint64_t>(4096, need), std::min<uint64_t>(65536, need), need}) {
             SCOPED_TRACE("short by " + std::to_string(missing) + " of " + std::to_string(need) + " bytes");
             const fs::path output = disk / name;
             if (!fresh)
@@ -157,7 +158,8 @@ TEST_F(SmallDisk, AnOutputThatDoesNotFitLeavesTheEarlierOneAndNothingElse)
             EXPECT_EQ(exitCode, 255) << log;
             EXPECT_NE(log.find("No space left on device"), std::string::npos) << log;
             EXPECT_EQ(log.find("Captured"), std::string::npos) << log;
-            EXPECT_EQ(Contents(disk), expected) << "the earlier output changed, or the run left something";
+            EXPECT_EQ(program::Differences(expected, Contents(disk)), "")
+                << "the earlier output changed, or the run left something";
             fs::remove(disk / "filler");
             fs::remove_all(disk / fs::path(name).begin()->string());
         }
@@ -222,7 +224,8 @@ TEST(Capture, TheLeftoversOfAKilledRunGoWithTheNextCaptureAndThoseOfALiveOneStay
         EXPECT_EQ(encoder.size(), video ? 1u : 0u);
         kill(killed.pid, SIGKILL);
         killed.Wait();
-        ASSERT_NE(Contents(folder), before) << "the killed run left nothing, so nothing is tried";
+        ASSERT_NE(program::Differences(before, Contents(folder)), "")
+            << "the killed run left nothing, so nothing is tried";
         for (const pid_t child : encoder) {
             for (int i = 0; i < 200 && !Gone(child); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

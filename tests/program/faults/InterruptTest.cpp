@@ -128,7 +128,7 @@ TEST(Interrupt, AnInterruptedRunLeavesItsOutputFolderAsItWas)
             EXPECT_EQ(run.log.find("Captured"), std::string::npos) << run.log;
             EXPECT_EQ(run.log.find("Broken pipe"), std::string::npos) << run.log;
             EXPECT_EQ(run.out, "") << "an interrupted run reports no result";
-            EXPECT_EQ(program::Contents(folder), before)
+            EXPECT_EQ(program::Differences(before, program::Contents(folder)), "")
                 << "the interrupted run's output stays, or an earlier one changed";
         }
     }
