@@ -1,6 +1,8 @@
 #pragma once
 // The real program started headless beside the test (POSIX): its stderr and stdout go to files,
 // and the test decides when to signal it or wait for it.
+#include "tests/support/TempFolder.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +18,17 @@
 extern char** environ;
 
 namespace program {
+
+// A fresh, empty folder `name` inside a folder of this test process's own, which goes when the
+// process ends.
+inline std::filesystem::path Fresh(const std::string& name)
+{
+    static const TempFolder root;
+    const std::filesystem::path folder = std::filesystem::path(root.Path()) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
 
 inline std::string ReadFile(const std::filesystem::path& file)
 {

@@ -22,14 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using program::Contents;
-
-fs::path Fresh(const std::string& name)
-{
-    const fs::path folder = fs::path(testing::TempDir()) / ("zorvex-safety-" + std::to_string(getpid())) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
+using program::Fresh;
 
 std::vector<std::string> CaptureOptions(const fs::path& output, double end, double start = 0.0)
 {

@@ -17,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using program::Fresh;
 
 struct Interrupted {
     int exitCode = -1;
@@ -52,14 +53,6 @@ Interrupted RunAndInterrupt(const fs::path& logs, std::vector<std::string> optio
     result.log = run.Log();
     result.out = program::ReadFile(run.out);
     return result;
-}
-
-fs::path Fresh(const std::string& name)
-{
-    const fs::path folder = fs::path(testing::TempDir()) / ("zorvex-interrupt-" + std::to_string(getpid())) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 TEST(Interrupt, AnInterruptedRunLeavesItsOutputFolderAsItWas)
