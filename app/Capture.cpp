@@ -1,13 +1,16 @@
 #include "app/Capture.h"
 
 #include "app/PartialFile.h"
+#include "app/VideoCheck.h"
 #include "Common/SystemFiles.h"
 #include "platform/ChildProcess.h"
+#include "platform/FileLock.h"
 #include "platform/Console.h"
 #include "platform/DataPath.h"
 #include "platform/Warning.h"
 #include "platform/Window.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -27,12 +30,19 @@ using Clock = std::chrono::steady_clock;
 struct CaptureOutput {
     uint32_t width = 0, height = 0;
     int64_t totalFrames = 0, written = 0;
+    // The video's hidden name, or the hidden folder the frames go into until the run completes.
     std::string partialPath;
-    std::vector<std::string> frameFiles;  // PNGs written by this run
+    std::vector<std::string> frameNames;  // PNGs written by this run, in partialPath
+    std::string createdFolder;            // the capture folder, when this run made it
+    bool withSound = false;               // the soundtrack goes into the video
+    bool encoderFailed = false;           // ffmpeg stopped taking frames
     Clock::time_point started, lastReport;
     double outputSeconds = 0.0;  // spent handing frames over: waiting on ffmpeg, or writing PNGs
     bool terminal = false;
-} output;
+    bool barShown = false;  // the progress bar is on the terminal's last line
+};
+CaptureOutput output;
+platform::FileLock targetLock;   // held from the opening of the output to its end
 platform::ChildProcess encoder;  // ffmpeg, while a video is captured
 
 int64_t FrameAt(double seconds, uint32_t rate)
@@ -46,19 +56,6 @@ std::string Extension(const std::string& path)
     return common::Utf8FromPath(common::PathFromUtf8(path).extension());
 }
 
-// Runs a program and collects what it prints; its exit status, or -1 when it cannot be started.
-int RunForOutput(const std::vector<std::string>& args, std::string& out)
-{
-    platform::ChildProcess child;
-    if (!child.Start(args, platform::ChildPipe::FromOutput).empty())
-        return -1;
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, child.Stream())) > 0)
-        out.append(buffer, n);
-    return child.Wait();
-}
-
 // Whether the video can carry the soundtrack, saying so once when it cannot or when the track
 // ends before the capture does (the rest is then padded with silence).
 bool UsableTrack(const std::string& track, double captureSeconds)
@@ -69,17 +66,17 @@ bool UsableTrack(const std::string& track, double captureSeconds)
         platform::Warning(file, std::strerror(ENOENT), "the video goes without sound");
         return false;
     }
-    std::string out;
+    std::string out, errors;
     const int status = RunForOutput({"ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries",
-                                     "stream=codec_name:format=duration", "-of", "default=nw=1:nk=1", track},
-                                    out);
+                                     "stream=codec_name:format=duration", "-of", "default=nw=1:nk=1", "file:" + track},
+                                    out, errors);
     char* end = nullptr;
     const size_t newline = out.find('\n');
     const double seconds = newline == std::string::npos ? -1.0 : std::strtod(out.c_str() + newline + 1, &end);
     if (status != 0 || newline == std::string::npos || newline == 0 || end == out.c_str() + newline + 1) {
         platform::Warning(file,
                           status < 0 ? "ffprobe cannot be started to read the track" : "the track cannot be decoded",
-                          "the video goes without sound");
+                          "the video goes without sound", errors);
         return false;
     }
     if (seconds + 0.05 < captureSeconds) {
@@ -90,14 +87,27 @@ bool UsableTrack(const std::string& track, double captureSeconds)
     return true;
 }
 
+void ReportNoEncoder(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "ZORVEX: cannot start ffmpeg (%s); install ffmpeg to capture video, or capture PNG frames into a "
+                 "folder.\n",
+                 why.c_str());
+}
+
 bool StartEncoder(const CaptureOptions& options)
 {
+    // Looked for first, so that a missing ffmpeg is the one thing said.
+    if (platform::FindProgram("ffmpeg").empty()) {
+        ReportNoEncoder(std::strerror(ENOENT));
+        return false;
+    }
     const std::string size = std::to_string(output.width) + "x" + std::to_string(output.height);
     const std::string rate = std::to_string(options.rate);
     const std::string audioStart = std::to_string(std::max(0.0, double(FirstCaptureFrame(options)) / options.rate));
     const std::string track = platform::DataPath("Data/DP by Dorv.ogg");
     const double captureEnd = options.end >= 0.0 ? options.end : 128.0;
-    const bool haveTrack = UsableTrack(track, captureEnd);
+    const bool haveTrack = output.withSound = UsableTrack(track, captureEnd);
     const bool webm = Extension(options.path) == ".webm";
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
                                      "rgb24",  "-s",           size,        "-r",    rate, "-i", "-"};
@@ -130,13 +140,146 @@ bool StartEncoder(const CaptureOptions& options)
 
     const std::string failure = encoder.Start(args, platform::ChildPipe::ToInput);
     if (!failure.empty()) {
-        std::fprintf(stderr,
-                     "ZORVEX: cannot start ffmpeg (%s); install ffmpeg to capture video, or capture "
-                     "PNG frames into a folder.\n",
-                     failure.c_str());
+        LogToolOutput("ffmpeg", encoder.ErrorOutput());
+        ReportNoEncoder(failure);
         return false;
     }
     return true;
+}
+
+// Ends the progress bar's line, so that a message after it starts on a line of its own.
+void BreakProgressLine()
+{
+    if (output.barShown)
+        std::fputc('\n', stderr);
+    output.barShown = false;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    return common::Utf8FromPath(common::PathFromUtf8(path).parent_path());
+}
+
+// Takes the lock that keeps a second capture out of `target` while this one runs.
+bool LockTarget(const std::string& target, bool folder)
+{
+    std::string why;
+    switch (targetLock.Lock(CaptureLockPath(target, folder), why)) {
+    case platform::FileLock::Result::Locked: return true;
+    case platform::FileLock::Result::Busy:
+        std::fprintf(stderr, "ZORVEX: another capture into \"%s\" is running; try again once it has ended.\n",
+                     target.c_str());
+        return false;
+    case platform::FileLock::Result::Failed: break;
+    }
+    std::fprintf(stderr, "ZORVEX: cannot capture into \"%s\": %s.\n", target.c_str(), why.c_str());
+    return false;
+}
+
+// A folder's path without a trailing separator, so that its parent is the folder above.
+fs::path FolderPath(const std::string& folder)
+{
+    const fs::path path = common::PathFromUtf8(folder);
+    return path.has_filename() ? path : path.parent_path();
+}
+
+bool OpenFrameFolder(const std::string& folder)
+{
+    const fs::path path = FolderPath(folder);
+    std::error_code error;
+    if (!fs::is_directory(path, error)) {
+        // The topmost folder this run makes, so that a failed run takes away what it made.
+        fs::path made = path;
+        while (made.has_parent_path() && made.parent_path() != made && !fs::exists(made.parent_path(), error))
+            made = made.parent_path();
+        fs::create_directories(path, error);
+        if (error) {
+            std::fprintf(stderr, "ZORVEX: cannot create the capture folder \"%s\": %s\n", folder.c_str(),
+                         error.message().c_str());
+            return false;
+        }
+        output.createdFolder = common::Utf8FromPath(made);
+    }
+    if (!LockTarget(folder, true))
+        return false;
+    RemoveStalePartials(folder);
+    output.partialPath = PartialFolder(folder);
+    fs::create_directory(common::PathFromUtf8(output.partialPath), error);
+    if (error) {
+        std::fprintf(stderr, "ZORVEX: cannot write into the capture folder \"%s\": %s\n", folder.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// Moves this run's frames from their hidden folder into the capture folder.
+bool PlaceFrames(const std::string& folder)
+{
+    const fs::path from = common::PathFromUtf8(output.partialPath), to = common::PathFromUtf8(folder);
+    for (const std::string& name : output.frameNames) {
+        std::error_code error;
+        fs::rename(from / name, to / name, error);
+        if (error) {
+            std::fprintf(stderr, "ZORVEX: cannot move the captured frame into \"%s\": %s\n",
+                         common::Utf8FromPath(to / name).c_str(), error.message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes away what this run made and did not keep: the hidden folder or video, the lock, and when
+// the run failed the capture folder it created.
+void RemoveRunLeftovers(bool kept)
+{
+    std::error_code error;
+    if (!output.partialPath.empty())
+        fs::remove_all(common::PathFromUtf8(output.partialPath), error);
+    targetLock.Release();
+    if (!kept && !output.createdFolder.empty()) {
+        const fs::path made = common::PathFromUtf8(output.createdFolder);
+        fs::path inner = FolderPath(captureOptions.path);
+        // Innermost first; a folder that holds anything stays.
+        for (; !inner.empty() && inner != made.parent_path(); inner = inner.parent_path())
+            if (!fs::remove(inner, error) || error)
+                break;
+    }
+}
+
+// Closes the video: it replaces the target only once ffmpeg has finished and ffprobe finds it
+// whole.
+bool CloseVideo(const CaptureOptions& options, bool complete)
+{
+    if (!complete && !output.encoderFailed)
+        encoder.Kill();  // what it would still encode is thrown away
+    const bool streamClosed = encoder.CloseStream();
+    const int status = encoder.Wait();
+    const std::string& errors = encoder.ErrorOutput();
+    if (!complete && !output.encoderFailed)
+        return false;
+    std::string finding;
+    if (!output.encoderFailed && streamClosed && status == 0)
+        finding = CheckVideo(output.partialPath, output.written, options.rate, output.withSound);
+    const bool whole = !output.encoderFailed && streamClosed && status == 0 && finding.empty();
+    if (whole) {
+        LogToolOutput("ffmpeg", errors);
+        std::error_code error;
+        fs::rename(common::PathFromUtf8(output.partialPath), common::PathFromUtf8(options.path), error);
+        if (!error)
+            return true;
+        std::fprintf(stderr, "ZORVEX: cannot move the video to \"%s\": %s\n", options.path.c_str(),
+                     error.message().c_str());
+        return false;
+    }
+    if (finding.empty() && status > 0)
+        finding = "ffmpeg ended with status " + std::to_string(status);
+    BreakProgressLine();
+    std::fprintf(stderr,
+                 "ZORVEX: cannot capture the video \"%s\": %s; an earlier file of that name is left as it was.\n",
+                 options.path.c_str(), EncoderCause(errors, FolderOf(options.path), finding).c_str());
+    LogToolOutput("ffmpeg", errors);
+    return false;
 }
 
 void ReportProgress(bool final)
@@ -150,8 +293,9 @@ void ReportProgress(bool final)
                                ? fs::file_size(common::PathFromUtf8(captureOptions.path), error)
                                : 0;
         const double rendering = elapsed - output.outputSeconds;
-        std::fprintf(stderr, "%sCaptured %lld frames in %.1f s (%.1f frames per second; %.1f rendering alone)",
-                     output.terminal ? "\n" : "", static_cast<long long>(output.written), elapsed, fps,
+        BreakProgressLine();
+        std::fprintf(stderr, "Captured %lld frames in %.1f s (%.1f frames per second; %.1f rendering alone)",
+                     static_cast<long long>(output.written), elapsed, fps,
                      rendering > 0.0 ? output.written / rendering : 0.0);
         if (bytes > 0)
             std::fprintf(stderr, ", %.1f MB", bytes / 1e6);
@@ -170,6 +314,7 @@ void ReportProgress(bool final)
         for (int i = 0; i < 30; ++i)
             bar[i] = i < filled ? '#' : '-';
         bar[30] = 0;
+        output.barShown = true;
         std::fprintf(stderr, "\r[%s] %3.0f%%  frame %lld/%lld  %.1f fps  %.0f s left ", bar, share * 100,
                      static_cast<long long>(output.written), static_cast<long long>(output.totalFrames), fps, left);
     } else {
@@ -202,45 +347,53 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
     output.width = width;
     output.height = height;
     output.totalFrames = totalFrames;
-    output.started = output.lastReport = Clock::now();
     output.terminal = platform::ErrorIsTerminal();
     if (platform::HostTakesFrames())
         return true;
-    if (!IsVideoPath(options.path)) {
-        std::error_code error;
-        fs::create_directories(common::PathFromUtf8(options.path), error);
-        if (error) {
-            std::fprintf(stderr, "ZORVEX: cannot create the capture folder \"%s\": %s\n", options.path.c_str(),
-                         error.message().c_str());
-            return false;
+    bool opened;
+    if (IsVideoPath(options.path)) {
+        opened = LockTarget(options.path, false);
+        if (opened) {
+            RemoveStalePartials(FolderOf(options.path));
+            output.partialPath = PartialPath(options.path);
+            opened = StartEncoder(options);
         }
-        return true;
+    } else {
+        opened = OpenFrameFolder(options.path);
     }
-    output.partialPath = PartialPath(options.path);
-    return StartEncoder(options);
+    if (!opened)
+        RemoveRunLeftovers(false);
+    return opened;
 }
 
 bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::vector<uint8_t>& rgb)
 {
     bool ok;
     const Clock::time_point handOver = Clock::now();
+    if (output.written == 0)
+        output.started = output.lastReport = handOver;  // the figures count from the first frame written
     if (platform::HostTakesFrames()) {
         ok = platform::HandFrameToHost(index, output.width, output.height, rgb);
         if (!ok)
             std::fprintf(stderr, "ZORVEX: the page did not take frame %lld.\n", static_cast<long long>(index));
     } else if (encoder.Running()) {
         ok = std::fwrite(rgb.data(), 1, rgb.size(), encoder.Stream()) == rgb.size();
-        if (!ok)
-            std::fprintf(stderr, "ZORVEX: ffmpeg stopped taking frames (%s).\n", std::strerror(errno));
+        // ffmpeg has stopped: why is in what it printed, which it has finished once it ends.
+        output.encoderFailed = !ok;
     } else {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
-        const std::string file = common::Utf8FromPath(common::PathFromUtf8(options.path) / name);
+        const std::string file = common::Utf8FromPath(common::PathFromUtf8(output.partialPath) / name);
+        errno = 0;
         ok = platform::WritePng(file, output.width, output.height, rgb);
-        if (ok)
-            output.frameFiles.push_back(file);
-        else
-            std::fprintf(stderr, "ZORVEX: cannot write the captured frame \"%s\".\n", file.c_str());
+        if (ok) {
+            output.frameNames.push_back(name);
+        } else {
+            const std::string why = errno ? std::strerror(errno) : "the frame cannot be encoded";
+            BreakProgressLine();
+            std::fprintf(stderr, "ZORVEX: cannot write the captured frame \"%s\": %s.\n",
+                         common::Utf8FromPath(common::PathFromUtf8(options.path) / name).c_str(), why.c_str());
+        }
     }
     output.outputSeconds += std::chrono::duration<double>(Clock::now() - handOver).count();
     if (ok) {
@@ -252,35 +405,15 @@ bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::
 
 bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
 {
-    bool ok = complete;
     const Clock::time_point handOver = Clock::now();
-    if (encoder.Running()) {
-        if (!complete)
-            encoder.Kill();  // what it would still encode is thrown away
-        if (!encoder.CloseStream())
-            ok = false;
-        const int status = encoder.Wait();
-        if (status != 0) {
-            if (complete)
-                std::fprintf(stderr, "ZORVEX: ffmpeg failed; \"%s\" is left as it was.\n", options.path.c_str());
-            ok = false;
-        }
-        std::error_code error;
-        if (ok) {
-            fs::rename(common::PathFromUtf8(output.partialPath), common::PathFromUtf8(options.path), error);
-            if (error) {
-                std::fprintf(stderr, "ZORVEX: cannot move the video to \"%s\": %s\n", options.path.c_str(),
-                             error.message().c_str());
-                ok = false;
-            }
-        }
-        if (!ok)
-            fs::remove(common::PathFromUtf8(output.partialPath), error);
-    } else if (!complete) {
-        std::error_code error;
-        for (const std::string& file : output.frameFiles)
-            fs::remove(common::PathFromUtf8(file), error);
-    }
+    bool ok = complete;
+    if (!complete)
+        BreakProgressLine();
+    if (encoder.Running())
+        ok = CloseVideo(options, complete);
+    else if (!platform::HostTakesFrames() && !output.partialPath.empty() && complete)
+        ok = PlaceFrames(options.path);
+    RemoveRunLeftovers(ok);
     output.outputSeconds += std::chrono::duration<double>(Clock::now() - handOver).count();
     if (ok)
         ReportProgress(true);

@@ -103,7 +103,7 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
     case BenchmarkStages:
         benchmarkOptions.active = true;
         benchmarkOptions.stages = id == BenchmarkStages;
-        benchmarkOptions.jsonPath = common::Utf16ToUtf8(value);
+        benchmarkOptions.jsonPath = common::FileNameToBytes(value);
         return true;
     default: return false;
     }

@@ -35,7 +35,7 @@ int64_t captureFramePeriod = 0;  // virtual ticks per frame
 std::vector<uint8_t> captureRgb;
 bool captureOpened = false;
 
-// Ctrl+C or a termination request (SIGINT, SIGTERM): the loop ends the show at the next frame, as Escape does; a capture or a
+// Ctrl+C, a termination request or a closed terminal (SIGINT, SIGTERM, SIGHUP): the loop ends the show at the next frame, as Escape does; a capture or a
 // benchmark stopped that way is thrown away.
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -106,16 +106,6 @@ void CaptureFrame()
         return;
     if (exitResult != 0)
         return;  // the output already failed; the close request is on its way
-    const PresentParameters& p = settings.presentParameters;
-    if (!captureOpened) {
-        const int64_t last = end >= 0 ? end : int64_t(captureOptions.rate) * ShowSeconds;
-        captureOpened = true;
-        if (!OpenCaptureOutput(captureOptions, p.BackBufferWidth, p.BackBufferHeight, last - index)) {
-            exitResult = -1;
-            PostCloseRequest();
-            return;
-        }
-    }
     platform::ReadBackBuffer(*device, captureRgb);
     if (!WriteCaptureFrame(captureOptions, index, captureRgb)) {
         exitResult = -1;
@@ -123,6 +113,18 @@ void CaptureFrame()
     } else if (end >= 0 && index + 1 >= end) {
         PostCloseRequest();  // nothing after the range is written, so stop here
     }
+}
+
+// The capture's output is opened before anything is drawn, so that a missing encoder or a target
+// another capture holds ends the run at once.
+bool OpenCapture()
+{
+    const PresentParameters& p = settings.presentParameters;
+    const int64_t end = EndCaptureFrame(captureOptions);
+    const int64_t last = end >= 0 ? end : int64_t(captureOptions.rate) * ShowSeconds;
+    captureOpened = OpenCaptureOutput(captureOptions, p.BackBufferWidth, p.BackBufferHeight,
+                                      last - FirstCaptureFrame(captureOptions));
+    return captureOpened;
 }
 
 bool CreateDevice()
@@ -244,9 +246,8 @@ void AbandonInterruptedRun()
 {
     if (captureOpened)
         CloseCaptureOutput(captureOptions, false);
-    const char* const lineBreak = captureOpened && platform::ErrorIsTerminal() ? "\n" : "";  // after the progress bar
     if (captureOptions.active)
-        std::fprintf(stderr, "%sCapture interrupted.\n", lineBreak);
+        std::fprintf(stderr, "Capture interrupted.\n");
     else
         std::fprintf(stderr, "Benchmark interrupted.\n");
     exitResult = 128 + stopSignal;
@@ -347,7 +348,7 @@ int RunDemo(const std::vector<std::u16string>& arguments)
         BenchmarkLoadStarted();
     platform::CatchStopRequests(OnStopSignal);
     mainWindow = platform::CreateMainWindow(MainWindowDesc());
-    if (!mainWindow || !CreateDevice()) {
+    if (!mainWindow || !CreateDevice() || (captureOptions.active && !OpenCapture())) {
         ReleaseEverything();
         mainWindow.reset();
         platform::QuitVideo();

@@ -8,6 +8,23 @@ ChildProcess::~ChildProcess()
         Kill();
         Wait();
     }
+    if (errors_)
+        std::fclose(errors_);
+}
+
+void ChildProcess::ReadErrors()
+{
+    errorOutput_.clear();
+    if (!errors_)
+        return;
+    std::rewind(errors_);
+    char buffer[4096];
+    size_t n;
+    // A flood of repeated lines says no more than its first 64 KiB.
+    while ((n = std::fread(buffer, 1, sizeof buffer, errors_)) > 0 && errorOutput_.size() < (64u << 10))
+        errorOutput_.append(buffer, n);
+    std::fclose(errors_);
+    errors_ = nullptr;
 }
 
 bool ChildProcess::CloseStream()

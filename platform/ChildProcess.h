@@ -1,7 +1,9 @@
 #pragma once
 // Another program run beside ours (ffmpeg, ffprobe): started with its own argument list, so no
 // shell ever reads a path, found on the PATH, with one end of a pipe as its standard input or
-// output. Its other standard streams are ours.
+// output. What it prints on stderr is collected rather than shown, so that our own messages can
+// name the cause; its standard output is ours when the pipe is its input. It never outlives our
+// program: killed with it on Linux, held in a job that closes with it on Windows.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -31,13 +33,27 @@ public:
     // Closes our end, waits for the child's end and gives its exit status: -1 when it did not
     // exit by itself.
     int Wait();
+    // What the child printed on stderr, once Wait has returned.
+    const std::string& ErrorOutput() const { return errorOutput_; }
 
 private:
     static constexpr intptr_t NoChild = -1;
     intptr_t handle_ = NoChild;  // the process id, or the process handle on Windows
     std::FILE* stream_ = nullptr;
+    std::FILE* errors_ = nullptr;  // an anonymous file that takes the child's stderr
+    std::string errorOutput_;
     bool killed_ = false;
+
+    void ReadErrors();  // errors_ into errorOutput_, then closes it
 };
+
+// The file a program named so would be started from (found as Start finds it); empty when there
+// is none.
+std::string FindProgram(const std::string& name);
+// Whether the process with this id is still running (a zombie counts as running).
+bool ProcessRunning(int64_t id);
+// This program's process id.
+int64_t OwnProcessId();
 
 // The one command line that a Windows program's start-up code splits back into `args` exactly.
 std::string QuoteCommandLine(const std::vector<std::string>& args);

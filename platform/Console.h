@@ -15,8 +15,9 @@ std::vector<std::u16string> ProgramArguments(int argc, char** argv);
 void ConnectConsole();
 // Whether stderr is a terminal (progress then redraws one line).
 bool ErrorIsTerminal();
-// Ctrl+C, a termination request or a closed console window: `onStop` gets the signal number
-// (SIGINT or SIGTERM) and should only note it; the frame loop ends the show.
+// Ctrl+C, a termination request or a closed terminal or console window: `onStop` gets the signal
+// number (SIGINT, SIGTERM, or SIGHUP on POSIX) and should only note it; the frame loop ends the
+// show.
 void CatchStopRequests(void (*onStop)(int signal));
 
 }  // namespace platform

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/Window.h"
@@ -19,7 +20,11 @@ bool WritePng(const std::string& path, uint32_t width, uint32_t height, const st
     if (!file)
         return false;
     const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    return std::fclose(file) == 0 && written;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written)
+        errno = writeError;  // the first failure says why
+    return closed && written;
 }
 
 bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png)

@@ -79,7 +79,8 @@ std::vector<DisplayMode> ListDisplayModes();  // default display, usable modes o
 std::vector<DisplayMode> UsableDisplayModes(const std::vector<DisplayMode>& modes);
 DisplayMode DesktopDisplayMode();
 
-// PNG of RGB8 rows, top row first; false when it cannot be written.
+// PNG of RGB8 rows, top row first; false when it cannot be written, with errno saying why when
+// the system refused it.
 bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);
 // The same PNG in memory.
 bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png);

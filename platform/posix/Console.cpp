@@ -29,6 +29,7 @@ void CatchStopRequests(void (*onStop)(int signal))
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);  // the terminal was closed
 }
 
 }  // namespace platform

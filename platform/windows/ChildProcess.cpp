@@ -9,6 +9,52 @@
 
 namespace platform {
 
+namespace {
+
+// One job for every child: it kills them when its last handle closes, which is when our program
+// ends, however it ends.
+HANDLE ChildJob()
+{
+    static const HANDLE job = [] {
+        const HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (created && !SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            CloseHandle(created);
+            return HANDLE(nullptr);
+        }
+        return created;
+    }();
+    return job;
+}
+
+// An anonymous file in the temporary folder, gone once closed, that the child inherits as its
+// stderr.
+std::FILE* OpenErrorFile(SECURITY_ATTRIBUTES& inheritable)
+{
+    wchar_t folder[MAX_PATH + 1], name[MAX_PATH + 1];
+    if (!GetTempPathW(MAX_PATH + 1, folder) || !GetTempFileNameW(folder, L"zvx", 0, name))
+        return nullptr;
+    const HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inheritable, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DeleteFileW(name);
+        return nullptr;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+    std::FILE* stream = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
+    if (!stream) {
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(file);
+    }
+    return stream;
+}
+
+}  // namespace
+
 std::string ChildProcess::Start(const std::vector<std::string>& args, ChildPipe pipe)
 {
     const bool toChild = pipe == ChildPipe::ToInput;
@@ -19,26 +65,36 @@ std::string ChildProcess::Start(const std::vector<std::string>& args, ChildPipe 
     const HANDLE theirs = toChild ? read : write;
     const HANDLE ours = toChild ? write : read;
     SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+    errors_ = OpenErrorFile(inheritable);
+    const HANDLE errorHandle = errors_ ? reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(errors_)))
+                                       : GetStdHandle(STD_ERROR_HANDLE);
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = toChild ? theirs : GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = toChild ? GetStdHandle(STD_OUTPUT_HANDLE) : theirs;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdError = errorHandle;
     std::wstring commandLine = WideText(QuoteCommandLine(args));
     PROCESS_INFORMATION process{};
     // No console window of its own, and out of our console's process group: Ctrl+C reaches only
-    // the demo, which then stops the child.
+    // the demo, which then stops the child. It starts suspended, so that it runs only inside the
+    // job.
     const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                        CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup,
-                                        &process);
+                                        CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED, nullptr,
+                                        nullptr, &startup, &process);
     const std::string why = started ? std::string() : LastErrorText();
     CloseHandle(theirs);
+    if (errors_)
+        SetHandleInformation(errorHandle, HANDLE_FLAG_INHERIT, 0);  // this child's only
     if (!started) {
         CloseHandle(ours);
+        ReadErrors();
         return why;
     }
+    if (const HANDLE job = ChildJob())
+        AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     handle_ = reinterpret_cast<intptr_t>(process.hProcess);
     killed_ = false;
@@ -75,7 +131,36 @@ int ChildProcess::Wait()
     const bool exited = GetExitCodeProcess(process, &code) && !killed_;
     CloseHandle(process);
     handle_ = NoChild;
+    ReadErrors();
     return exited ? int(code) : -1;
+}
+
+std::string FindProgram(const std::string& name)
+{
+    // The folders CreateProcessW looks in for a program named without one.
+    const std::wstring wide = WideText(name);
+    wchar_t found[MAX_PATH + 1];
+    const DWORD length = SearchPathW(nullptr, wide.c_str(), L".exe", MAX_PATH + 1, found, nullptr);
+    if (length == 0 || length > MAX_PATH)
+        return {};
+    const std::wstring path(found, length);
+    return common::Utf16ToUtf8(std::u16string(path.begin(), path.end()));
+}
+
+bool ProcessRunning(int64_t id)
+{
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(id));
+    if (!process)
+        // A process we may not look at is running; one that is gone cannot be opened.
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+int64_t OwnProcessId()
+{
+    return int64_t(GetCurrentProcessId());
 }
 
 }  // namespace platform

@@ -1,3 +1,4 @@
+#include "app/Benchmark.h"
 #include "app/Capture.h"
 #include "app/Configure.h"
 #include "app/ProgramConfig.h"
@@ -508,6 +509,25 @@ TEST_F(ConfigureTest, ConfigFileNamesAreKeptByteExact)
         EXPECT_EQ(settings.presentParameters.BackBufferWidth, 1024u);
         EXPECT_EQ(common::FileNameToBytes(common::FileNameToUtf16(name)), name);
     }
+}
+
+// The output names of --Capture and --Benchmark are bytes too: one that is not UTF-8 is written
+// under the very name given.
+TEST_F(ConfigureTest, OutputFileNamesAreKeptByteExact)
+{
+    for (const std::string name : {"b-\xFF.json", "\xC3(\xE9.json", "caf\xC3\xA9.json"}) {
+        for (const std::string option : {"--Capture=", "--Benchmark="}) {
+            captureOptions = CaptureOptions{};
+            benchmarkOptions = BenchmarkOptions{};
+            bool result = false;
+            const std::u16string argument = common::FileNameToUtf16(option + name);
+            const std::string err = RunCapturingStderr([&] { return Configure({argument}); }, result);
+            EXPECT_TRUE(result) << err;
+            EXPECT_EQ(option == "--Capture=" ? captureOptions.path : benchmarkOptions.jsonPath, name) << option;
+        }
+    }
+    captureOptions = CaptureOptions{};
+    benchmarkOptions = BenchmarkOptions{};
 }
 
 // --help, -h and --version count only as options of their own, not as another option's value.

@@ -100,4 +100,17 @@ TEST(ChildProcess, ExitStatusAKilledChildAndAMissingProgram)
     EXPECT_NE(missing.Start({"zorvex-no-such-program"}, ChildPipe::ToInput), "");
     EXPECT_FALSE(missing.Running());
     EXPECT_EQ(missing.Stream(), nullptr);
+    EXPECT_EQ(platform::FindProgram("zorvex-no-such-program"), "");
+}
+
+// What a child prints on stderr is ours to read, not the console's.
+TEST(ChildProcess, WhatTheChildPrintsOnStderrIsCollected)
+{
+    const std::string text = "[ogg @ 0x1] CRC mismatch! é";  // one line: Windows writes text lines with CR LF
+    testing::internal::CaptureStderr();
+    ChildProcess child;
+    ASSERT_EQ(child.Start({PipeChild(), "complain", text}, ChildPipe::ToInput), "");
+    EXPECT_EQ(child.Wait(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(child.ErrorOutput(), text);
 }

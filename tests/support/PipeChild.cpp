@@ -2,6 +2,7 @@
 //   pipe_child echo ARG...   writes each argument to stdout, each followed by a NUL byte
 //   pipe_child copy FILE     copies stdin to FILE until its end
 //   pipe_child exit N        exits with status N
+//   pipe_child complain TEXT writes TEXT to stderr and exits with status 1
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -74,6 +75,10 @@ int main(int argc, char** argv)
     }
     if (mode == "exit" && args.size() == 3)
         return std::atoi(args[2].c_str());
-    std::fprintf(stderr, "usage: pipe_child echo ARG... | copy FILE | exit N\n");
+    if (mode == "complain" && args.size() == 3) {
+        std::fputs(args[2].c_str(), stderr);
+        return 1;
+    }
+    std::fprintf(stderr, "usage: pipe_child echo ARG... | copy FILE | exit N | complain TEXT\n");
     return 1;
 }

@@ -1,12 +1,8 @@
-// SIGINT and SIGTERM during a capture or a benchmark: the program stops, throws its unfinished
-// output away, leaves an earlier one as it was, says what it interrupted and fails.
-#include <gtest/gtest.h>
+// SIGINT, SIGTERM and SIGHUP during a capture or a benchmark: the program stops, throws its
+// unfinished output away, leaves an earlier one as it was, says what it interrupted and fails.
+#include "tests/support/ProgramRun.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -18,11 +14,10 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
+using program::Fresh;
 
 struct Interrupted {
     int exitCode = -1;
@@ -30,28 +25,14 @@ struct Interrupted {
     std::string out;  // stdout
 };
 
-std::string ReadFile(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-size_t FilesIn(const fs::path& folder)
+// Frames this run has written so far into its hidden folder inside `folder`.
+size_t HiddenFrames(const fs::path& folder)
 {
     std::error_code error;
     size_t count = 0;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        ++count;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        count += it->is_regular_file() && it->path().parent_path().filename().string().rfind(".partial-", 0) == 0;
     return count;
-}
-
-// Every file and folder under `folder` with its content (empty for a folder).
-std::map<std::string, std::string> Contents(const fs::path& folder)
-{
-    std::map<std::string, std::string> contents;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        contents[fs::relative(entry.path(), folder).string()] = entry.is_directory() ? "" : ReadFile(entry.path());
-    return contents;
 }
 
 // Runs the program headless at a small size with `options`, waits until `started` (given what it
@@ -59,43 +40,19 @@ std::map<std::string, std::string> Contents(const fs::path& folder)
 Interrupted RunAndInterrupt(const fs::path& logs, std::vector<std::string> options, int signal,
                             const std::function<bool(const std::string& log)>& started)
 {
-    std::vector<std::string> args = {std::string(ZORVEX_BIN_DIR) + "/zorvex", "--ResX=64", "--ResY=36"};
-    args.insert(args.end(), options.begin(), options.end());
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const fs::path err = logs / "stderr.txt", out = logs / "stdout.txt";
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t child = -1;
-    EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-
+    options.insert(options.begin(), {"--ResX=64", "--ResY=36"});
+    program::Run run(logs, options);
+    EXPECT_GT(run.pid, 0);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!started(ReadFile(err)) && std::chrono::steady_clock::now() < deadline)
+    while (!started(run.Log()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(started(ReadFile(err))) << "the run never got under way";
-    kill(child, signal);
-    int status = 0;
-    waitpid(child, &status, 0);
+    EXPECT_TRUE(started(run.Log())) << "the run never got under way";
+    kill(run.pid, signal);
     Interrupted result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.log = ReadFile(err);
-    result.out = ReadFile(out);
+    result.exitCode = run.Wait();
+    result.log = run.Log();
+    result.out = program::ReadFile(run.out);
     return result;
-}
-
-fs::path Fresh(const std::string& name)
-{
-    const fs::path folder = fs::path(testing::TempDir()) / ("zorvex-interrupt-" + std::to_string(getpid())) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
 }
 
 TEST(Interrupt, AnInterruptedRunLeavesItsOutputFolderAsItWas)
@@ -103,19 +60,21 @@ TEST(Interrupt, AnInterruptedRunLeavesItsOutputFolderAsItWas)
     struct Case {
         const char* name;
         const char* output;                // under the case's folder
-        const char* earlier;               // an earlier file's content there; nullptr: an empty folder
+        const char* earlier;               // an earlier file's content there (frames: in each of 3); nullptr: none
         std::vector<std::string> options;  // OUT stands for the output's path
         const char* message;
         // Whether the run is under way, from its folder and its stderr so far.
         std::function<bool(const fs::path& output, const std::string& log)> started;
     };
+    const auto partialWritten = [](const fs::path& output, const std::string&) { return HiddenFrames(output) >= 5; };
     const Case cases[] = {
-        {"frames",
+        {"frames", "frames", nullptr, {"--CaptureRate=30", "--Capture=OUT"}, "Capture interrupted.", partialWritten},
+        {"frames-over-earlier",
          "frames",
-         nullptr,
+         "an earlier frame",
          {"--CaptureRate=30", "--Capture=OUT"},
          "Capture interrupted.",
-         [](const fs::path& output, const std::string&) { return FilesIn(output) >= 5; }},
+         partialWritten},
         {"video",
          "show.mp4",
          "the earlier video",
@@ -123,8 +82,10 @@ TEST(Interrupt, AnInterruptedRunLeavesItsOutputFolderAsItWas)
          "Capture interrupted.",
          [](const fs::path& output, const std::string&) {
              std::error_code error;
-             const fs::path partial = output.parent_path() / ".show.partial.mp4";
-             return fs::exists(partial, error) && fs::file_size(partial, error) > 0;
+             for (const fs::directory_entry& entry : fs::directory_iterator(output.parent_path(), error))
+                 if (entry.path().filename().string().rfind(".show.partial-", 0) == 0)
+                     return fs::file_size(entry.path(), error) > 0;
+             return false;
          }},
         {"benchmark",
          "figures.json",
@@ -134,16 +95,20 @@ TEST(Interrupt, AnInterruptedRunLeavesItsOutputFolderAsItWas)
          [](const fs::path&, const std::string& log) { return log.find("loading done") != std::string::npos; }},
     };
     for (const Case& c : cases) {
-        for (int signal : {SIGINT, SIGTERM}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
             SCOPED_TRACE(std::string(c.name) + ", signal " + std::to_string(signal));
             const fs::path logs = Fresh(std::string(c.name) + "-logs");
             const fs::path folder = Fresh(c.name);
             const fs::path output = folder / c.output;
-            if (c.earlier)
-                std::ofstream(output) << c.earlier;
-            else
+            const bool frames = fs::path(c.output).extension().empty();
+            if (frames) {
                 fs::create_directories(output);
-            const std::map<std::string, std::string> before = Contents(folder);
+                for (int i = 0; c.earlier && i < 3; ++i)
+                    std::ofstream(output / ("frame_00000" + std::to_string(i) + ".png")) << c.earlier << i;
+            } else if (c.earlier) {
+                std::ofstream(output) << c.earlier;
+            }
+            const std::map<std::string, std::string> before = program::Contents(folder);
             std::vector<std::string> options = c.options;
             for (std::string& option : options)
                 if (const size_t at = option.find("OUT"); at != std::string::npos)
@@ -156,7 +121,8 @@ TEST(Interrupt, AnInterruptedRunLeavesItsOutputFolderAsItWas)
             EXPECT_EQ(run.log.find("Captured"), std::string::npos) << run.log;
             EXPECT_EQ(run.log.find("Broken pipe"), std::string::npos) << run.log;
             EXPECT_EQ(run.out, "") << "an interrupted run reports no result";
-            EXPECT_EQ(Contents(folder), before) << "the interrupted run's output stays, or an earlier one changed";
+            EXPECT_EQ(program::Differences(before, program::Contents(folder)), "")
+                << "the interrupted run's output stays, or an earlier one changed";
         }
     }
 }

@@ -1,0 +1,114 @@
+#pragma once
+// The real program started headless beside the test (POSIX): its stderr and stdout go to files,
+// and the test decides when to signal it or wait for it.
+#include "tests/support/TempFolder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace program {
+
+// A fresh, empty folder `name` inside a folder of this test process's own, which goes when the
+// process ends.
+inline std::filesystem::path Fresh(const std::string& name)
+{
+    static const TempFolder root;
+    const std::filesystem::path folder = std::filesystem::path(root.Path()) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+inline std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file and folder under `folder` (hidden ones too) with its content (empty for a folder).
+inline std::map<std::string, std::string> Contents(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        contents[std::filesystem::relative(entry.path(), folder).string()] = entry.is_directory()
+                                                                                 ? ""
+                                                                                 : ReadFile(entry.path());
+    return contents;
+}
+
+// What differs between two Contents: the paths that went, came or changed, one a line.
+inline std::string Differences(const std::map<std::string, std::string>& before,
+                               const std::map<std::string, std::string>& after)
+{
+    std::string out;
+    for (const auto& [path, content] : before) {
+        const auto now = after.find(path);
+        if (now == after.end())
+            out += "gone: " + path + "\n";
+        else if (now->second != content)
+            out += "changed: " + path + "\n";
+    }
+    for (const auto& [path, content] : after)
+        if (!before.count(path))
+            out += "new: " + path + "\n";
+    return out;
+}
+
+// A run of zorvex with `options`, its stderr in `logs`/stderr.txt and its stdout beside it.
+struct Run {
+    pid_t pid = -1;
+    std::filesystem::path err, out;
+
+    Run(const std::filesystem::path& logs, const std::vector<std::string>& options)
+        : err(logs / "stderr.txt"), out(logs / "stdout.txt")
+    {
+        std::vector<std::string> args = {std::string(ZORVEX_BIN_DIR) + "/zorvex"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    std::string Log() const { return ReadFile(err); }
+    // Its exit status, or -1 when a signal ended it.
+    int Wait()
+    {
+        if (!reaped && pid > 0)
+            reaped = waitpid(pid, &status, 0) == pid;
+        return reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Whether it has ended, without waiting.
+    bool Ended()
+    {
+        if (!reaped && pid > 0)
+            reaped = waitpid(pid, &status, WNOHANG) == pid;
+        return reaped || pid <= 0;
+    }
+
+private:
+    int status = 0;
+    bool reaped = false;
+};
+
+}  // namespace program
