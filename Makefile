@@ -3,18 +3,26 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test windows windows-test pack-web check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
+.PHONY: deps player-deps build run test windows windows-test pack-web check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+player-deps:
+	@scripts/install-deps --player
 
-build: deps $(BUILD)/CMakeCache.txt
+# `make run` configures a new tree without the tests (their packages may not be installed);
+# `make build` and `make test` turn them on in the same tree.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps
+	@grep -qs '^ZORVEX_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DZORVEX_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The player's command: the program and its data only.
+run: player-deps
+	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DZORVEX_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target zorvex
 	$(BUILD)/bin/zorvex $(ARGS)
 
 # The layout check comes first; the browser tests (tests/web) run against the site that
