@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps player-deps build run test windows windows-test pack-web check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
+.PHONY: deps player-deps build run test windows windows-test pack-web check format format-check fuzz fuzz-corpus release release-test release-video capture contact-sheet bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
@@ -170,5 +170,17 @@ windows: build
 windows-test: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 
+# --- releases: dist/ gets the Linux archive, the Debian package, the Windows zip and the site's
+# zip of one version, with SHA256SUMS (scripts/release); `make release-video` adds the show as a
+# 1080p60 video; `make release-test` tries each where its users are (scripts/release-test).
+release: deps windows web
+	JOBS=$(JOBS) scripts/release
+
+release-test: release
+	JOBS=$(JOBS) scripts/release-test
+
+release-video: release
+	JOBS=$(JOBS) scripts/release-video
+
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) dist
+	rm -rf $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) build-release build-deb dist
