@@ -3,18 +3,26 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps build run test windows windows-test pack-web check format format-check fuzz fuzz-corpus capture contact-sheet bench web serve-web bench-web audit-web clean
+.PHONY: deps player-deps build run test windows windows-test pack-web check format format-check fuzz fuzz-corpus release release-test release-video capture contact-sheet bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+player-deps:
+	@scripts/install-deps --player
 
-build: deps $(BUILD)/CMakeCache.txt
+# `make run` configures a new tree without the tests (their packages may not be installed);
+# `make build` and `make test` turn them on in the same tree.
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps
+	@grep -qs '^ZORVEX_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DZORVEX_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The player's command: the program and its data only.
+run: player-deps
+	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DZORVEX_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target zorvex
 	$(BUILD)/bin/zorvex $(ARGS)
 
 # The layout check comes first; the browser tests (tests/web) run against the site that
@@ -162,5 +170,17 @@ windows: build
 windows-test: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 
+# --- releases: dist/ gets the Linux archive, the Debian package, the Windows zip and the site's
+# zip of one version, with SHA256SUMS (scripts/release); `make release-video` adds the show as a
+# 1080p60 video; `make release-test` tries each where its users are (scripts/release-test).
+release: deps windows web
+	JOBS=$(JOBS) scripts/release
+
+release-test: release
+	JOBS=$(JOBS) scripts/release-test
+
+release-video: release
+	JOBS=$(JOBS) scripts/release-video
+
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) dist
+	rm -rf $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) build-release build-deb dist
