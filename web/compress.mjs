@@ -69,6 +69,6 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.a
     process.exit(1);
   }
   const kib = (n) => (n === null ? '-' : (n / 1024).toFixed(1)).padStart(10);
-  console.log(`  ${'file'.padEnd(18)}${'plain KiB'.padStart(10)}${'gzip'.padStart(10)}${'br'.padStart(10)}`);
-  for (const r of await compressSite(root)) console.log(`  ${r.file.padEnd(18)}${kib(r.plain)}${kib(r.gzip)}${kib(r.br)}`);
+  console.log(`  ${'file'.padEnd(32)}${'plain KiB'.padStart(10)}${'gzip'.padStart(10)}${'br'.padStart(10)}`);
+  for (const r of await compressSite(root)) console.log(`  ${r.file.padEnd(32)}${kib(r.plain)}${kib(r.gzip)}${kib(r.br)}`);
 }

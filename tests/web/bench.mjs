@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { site, startBrowser, openPage } from './harness.mjs';
-import { firstVisitBytes } from './wire.mjs';
+import { visitBytes } from './wire.mjs';
 
 const native = process.env.ZORVEX_NATIVE;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -29,7 +29,7 @@ function siteSizes() {
 async function browserRun() {
   const env = await startBrowser();
   try {
-    const wire = await firstVisitBytes(env);
+    const wire = await visitBytes(env);
     const { page, problems } = await openPage(env.browser, { width: 1280, height: 720 });
     await page.evaluateOnNewDocument(() => {
       window.benchLongTasks = [];
