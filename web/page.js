@@ -447,6 +447,26 @@
 
   // The program compiles while the data arrives; the data package's loader and the program run
   // once the data is in.
+  // The downloads wait for the start page's first paint, so that they do not stand before it; a
+  // browser that tells no paint (a tab opened behind) waits half a second.
+  function afterFirstPaint(run) {
+    let started = false;
+    const once = () => {
+      if (!started) run();
+      started = true;
+    };
+    try {
+      new PerformanceObserver((list, observer) => {
+        if (!list.getEntriesByName('first-contentful-paint').length) return;
+        observer.disconnect();
+        once();
+      }).observe({ type: 'paint', buffered: true });
+    } catch {
+      // no paint timing: the timer alone
+    }
+    setTimeout(once, 500);
+  }
+
   let compiledProgram = null;
   function startLoading() {
     compiledProgram = WebAssembly.compileStreaming(fetch(named('zorvex.wasm')));
@@ -455,7 +475,7 @@
       downloadedData = bytes;
       load(named('zorvex-data.js'));
       load(named('zorvex.js'));
-    }, (e) => fail(e.message === 'Failed to fetch' ? 'the data could not be downloaded' : e.message));
+    }, (e) => fail(e instanceof TypeError ? `the data could not be downloaded (${e.message})` : e.message));
   }
 
   if (captureMode) {
@@ -485,5 +505,5 @@
   $('play').addEventListener('click', play);
   for (const input of document.querySelectorAll('#options input')) input.addEventListener('change', showChoice);
   setUpControls();
-  startLoading();
+  afterFirstPaint(startLoading);
 })();
