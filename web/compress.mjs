@@ -34,6 +34,9 @@ export const codings = [
 export const minSize = 1024;
 
 const isCompressed = (file) => codings.some((c) => file.endsWith(c.suffix));
+// The page asks for the data package's gzip copy by name and unpacks it itself (see page.js), so
+// that it can count the bytes as they arrive: a Brotli copy would go unused.
+const wanted = (file, coding) => coding.name === 'gzip' || !file.endsWith('.data');
 
 // Writes the siblings of every file under `root` and returns one row per file:
 // { file, plain, br, gzip } with the sizes in bytes (null where no sibling is kept). A sibling
@@ -49,7 +52,7 @@ export async function compressSite(root) {
     for (const c of codings) {
       row[c.name] = null;
       const out = full + c.suffix;
-      const packed = data.length >= minSize ? await c.compress(data) : null;
+      const packed = data.length >= minSize && wanted(file, c) ? await c.compress(data) : null;
       if (packed && packed.length < data.length) {
         fs.writeFileSync(out, packed);
         row[c.name] = packed.length;
