@@ -6,7 +6,9 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import os from 'node:os';
 import { site, startBrowser, openPage, emulatePhone } from './harness.mjs';
+import { startServer } from '../../web/serve.mjs';
 import { visitBytes } from './wire.mjs';
 
 let env;
@@ -172,6 +174,28 @@ test('the progress bar counts the bytes over the wire, out of their total', asyn
   assert.equal(arrived.at(-1).toFixed(1), total);
   assert.deepEqual(problems, []);
   await page.close();
+});
+
+test('on a host without the data package\'s gzip copy the page takes the package itself', async () => {
+  const bare = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvex-bare-'));
+  const server = await (async () => {
+    for (const name of fs.readdirSync(site).filter((f) => !f.endsWith('.data.gz')))
+      fs.symlinkSync(path.join(path.resolve(site), name), path.join(bare, name));
+    return startServer(bare);
+  })();
+  try {
+    const { page, problems } = await openPage(env.browser);
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await waitForPlayButton(page);
+    // The browser's own note of the 404 names no file.
+    const others = problems.filter((p) => !p.includes('.data.gz') && !p.includes('status of 404'));
+    assert.deepEqual(others, [], 'problems besides the missing copy');
+    await page.close();
+  } finally {
+    server.closeAllConnections();
+    await new Promise((resolve) => server.close(resolve));
+    fs.rmSync(bare, { recursive: true, force: true });
+  }
 });
 
 // The browser reports a revalidated file as the 200 it had kept: its bytes tell the 304 (headers
