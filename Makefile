@@ -91,8 +91,9 @@ contact-sheet: build
 
 # --- the browser build: the same program as WebAssembly, served as a static site.
 # The data generators stay native: the site packs the native build's Data/ as one data package.
-# Every file of 1 KiB or more also gets a .br and a .gz beside it, for servers that send them as
-# they are (web/serve.mjs does).
+# Every file but index.html gets a content hash in its name (web/fingerprint.mjs), and every file
+# of 1 KiB or more a .br and a .gz beside it, for servers that send them as they are (web/serve.mjs
+# does).
 WEB_BUILD ?= build-web
 SITE = $(WEB_BUILD)/site
 # Debian's emscripten needs Debian's node modules (acorn), which another node on PATH lacks.
@@ -105,7 +106,7 @@ $(WEB_BUILD)/CMakeCache.txt: | deps
 # The site is packed again only when one of its files or the native Data/ is newer than the last
 # packing: packing and compressing take a minute or two.
 SITE_STAMP = $(WEB_BUILD)/site.stamp
-SITE_INPUTS = web/index.html web/fit-size.js web/page.js web/compress.mjs \
+SITE_INPUTS = web/index.html web/fit-size.js web/page.js web/fingerprint.mjs web/compress.mjs \
 	$(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(BUILD)/bin/Data
 
 web: build $(WEB_BUILD)/CMakeCache.txt
@@ -122,6 +123,7 @@ pack-web:
 	cd $(SITE).new && $(EMENV) $(FILE_PACKAGER) zorvex.data --preload $(CURDIR)/$(BUILD)/bin/Data@/Data \
 		--js-output=zorvex-data.js --no-node
 	cp web/index.html web/fit-size.js web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
+	node web/fingerprint.mjs $(SITE).new
 	node web/compress.mjs $(SITE).new
 	rm -rf $(SITE) && mv $(SITE).new $(SITE)
 	touch $(SITE_STAMP)

@@ -107,7 +107,7 @@ std::unique_ptr<GlTexture> GlTexture::Create(GlDevice& device, uint32_t width, u
 GlTexture::GlTexture(GlDevice& device, GLuint name, uint32_t width, uint32_t height, uint32_t levels, Pool pool,
                      Format format)
     : device_(device), name_(name), width_(width), height_(height), levels_(levels), pool_(pool), format_(format),
-      lockCopies_(levels)
+      lockCopies_(levels), written_(levels, false)
 {
     if (pool == Pool::RenderTarget)
         surface_ = std::make_unique<GlSurface>(device, name, format, width, height);
@@ -136,8 +136,9 @@ bool GlTexture::LockRect(uint32_t level, LockedRect& locked, uint32_t flags)
     std::vector<uint8_t>& copy = lockCopies_[level];
     if (copy.empty()) {
         copy.resize(LevelBytes(level));
-        if (!(flags & LockDiscard)) {
-            // The first ordinary lock sees what the texture holds, as with a managed texture.
+        if (!(flags & LockDiscard) && written_[level]) {
+            // The first ordinary lock sees what the texture holds, as with a managed texture; a
+            // level never written holds zeros, which need no read (a read stalls the browser).
             if (IsCompressed(format_))
                 glGetCompressedTextureImage(name_, GLint(level), GLsizei(copy.size()), copy.data());
             else
@@ -163,6 +164,7 @@ void GlTexture::Upload(uint32_t level, const void* bits)
     if (level >= levels_)
         return;
     const GLsizei w = GLsizei(LevelSize(width_, level)), h = GLsizei(LevelSize(height_, level));
+    written_[level] = true;
     std::vector<uint8_t>& copy = lockCopies_[level];
     if (!copy.empty() && copy.data() != bits)
         std::memcpy(copy.data(), bits, copy.size());
@@ -179,8 +181,10 @@ void GlTexture::GenerateMipmaps()
     if (levels_ < 2 || IsCompressed(format_))
         return;
     glGenerateTextureMipmap(name_);
-    for (uint32_t level = 1; level < levels_; ++level)
+    for (uint32_t level = 1; level < levels_; ++level) {
         lockCopies_[level].clear();
+        written_[level] = true;
+    }
 }
 
 SurfaceDesc GlTexture::GetLevelDesc(uint32_t level) const

@@ -63,6 +63,7 @@ private:
     Pool pool_;
     Format format_;
     std::vector<std::vector<uint8_t>> lockCopies_;  // per level, made on first lock, kept for reuse
+    std::vector<bool> written_;                     // per level: pixels were put in (else it is all zeros)
     int lockedLevel_ = -1;
     std::unique_ptr<GlSurface> surface_;
 };

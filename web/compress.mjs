@@ -34,6 +34,9 @@ export const codings = [
 export const minSize = 1024;
 
 const isCompressed = (file) => codings.some((c) => file.endsWith(c.suffix));
+// The page asks for the data package's gzip copy by name and unpacks it itself (see page.js), so
+// that it can count the bytes as they arrive: a Brotli copy would go unused.
+const wanted = (file, coding) => coding.name === 'gzip' || !file.endsWith('.data');
 
 // Writes the siblings of every file under `root` and returns one row per file:
 // { file, plain, br, gzip } with the sizes in bytes (null where no sibling is kept). A sibling
@@ -49,7 +52,7 @@ export async function compressSite(root) {
     for (const c of codings) {
       row[c.name] = null;
       const out = full + c.suffix;
-      const packed = data.length >= minSize ? await c.compress(data) : null;
+      const packed = data.length >= minSize && wanted(file, c) ? await c.compress(data) : null;
       if (packed && packed.length < data.length) {
         fs.writeFileSync(out, packed);
         row[c.name] = packed.length;
@@ -69,6 +72,6 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.a
     process.exit(1);
   }
   const kib = (n) => (n === null ? '-' : (n / 1024).toFixed(1)).padStart(10);
-  console.log(`  ${'file'.padEnd(18)}${'plain KiB'.padStart(10)}${'gzip'.padStart(10)}${'br'.padStart(10)}`);
-  for (const r of await compressSite(root)) console.log(`  ${r.file.padEnd(18)}${kib(r.plain)}${kib(r.gzip)}${kib(r.br)}`);
+  console.log(`  ${'file'.padEnd(32)}${'plain KiB'.padStart(10)}${'gzip'.padStart(10)}${'br'.padStart(10)}`);
+  for (const r of await compressSite(root)) console.log(`  ${r.file.padEnd(32)}${kib(r.plain)}${kib(r.gzip)}${kib(r.br)}`);
 }

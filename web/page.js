@@ -16,14 +16,19 @@
   let finished = false;
   let keepFrames = null; // capture mode: the frames to keep, or null for all
   let dependencies = 0; // the most run dependencies seen, for the progress text
+  // The program's and data's names with their content hashes, as `make web` wrote them.
+  const files = JSON.parse($('page').dataset.files || '{}');
+  const named = (name) => files[name] || name;
 
-  function fail(message) {
+  // `unavailable`: the page cannot work here at all, so it offers nothing but the message.
+  function fail(message, unavailable = false) {
     if (failed || finished) return;
     failed = true;
     if (captureMode) {
       document.title = 'zorvex: error: ' + message;
       return;
     }
+    document.body.classList.toggle('unavailable', unavailable);
     $('loading').hidden = true;
     $('play').disabled = true;
     document.body.classList.remove('playing');
@@ -85,11 +90,18 @@
     return btoa(text);
   }
 
+  // A new task, soon: the browser updates what a fence tells only between tasks.
+  const nextTask = () => new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(0);
+  });
+
   // --- the start screen
   // The program loads the show for one picture size while the start screen shows, and holds it
   // until Play. Changing the size loads it anew; "fit the window" picks the largest size the
   // device draws the show's dearest look in at 60 frames per second.
-  const { ProbeSize, chooseFitSize } = window.zorvexFitSize;
+  const { ProbeSize, chooseFitSize, capAfterShow } = window.zorvexFitSize;
   let fitSize = null; // the measured choice of "fit the window"
   let loadedSize = null; // the size the held show is loaded for
   let program = 'idle'; // idle, loading, held (loaded, waiting for Play), playing, stopping
@@ -141,25 +153,67 @@
     Module.ccall('zorvex_prepare', null, ['number', 'number'], size);
   }
 
-  // Times the dearest look at the probe size over a few animation frames; the median, scaled by
-  // the pixels, tells which sizes hold 60 frames per second. The first frame warms up and is dropped.
+  // A size that a whole show fell short at, and those above it, are not chosen again on this
+  // device (see capAfterShow).
+  const CapKey = 'zorvex-fit-cap';
+  function storedCap() {
+    try {
+      const size = JSON.parse(localStorage.getItem(CapKey));
+      return Array.isArray(size) && size.length === 2 ? size.map(Number) : null;
+    } catch {
+      return null; // storage refused, or not ours
+    }
+  }
+
+  function showFitSize() {
+    $('fit-size').textContent = `(${sizeText(fitSize)})`;
+  }
+
+  // Times the dearest look at the probe size, one frame per animation frame, each from the call to
+  // the moment the browser has drawn it; the median, scaled by the pixels, tells which sizes hold
+  // 60 frames per second with room to spare. The first frame warms up and is dropped.
   function measureFit() {
     const times = [];
     const [ww, wh] = windowPixels();
-    const step = () => {
+    const step = async () => {
       if (program !== 'held' || !sameSize(loadedSize, ProbeSize)) return; // the viewer changed course
-      const ms = Module.ccall('zorvex_time_look', 'number', [], []);
-      if (ms >= 0) times.push(ms);
+      const start = performance.now();
+      if (!Module.ccall('zorvex_draw_look', 'number', [], [])) return;
+      while (!Module._zorvex_look_drawn()) await nextTask();
+      times.push(performance.now() - start);
+      if (program !== 'held') return;
       if (times.length < 4) {
         requestAnimationFrame(step);
         return;
       }
       Module.ccall('zorvex_end_probe', null, [], []);
-      fitSize = chooseFitSize(times.slice(1), [ww, wh]);
-      $('fit-size').textContent = `(${sizeText(fitSize)})`;
+      fitSize = chooseFitSize(times.slice(1), [ww, wh], storedCap());
+      showFitSize();
       showChoice();
     };
     requestAnimationFrame(step);
+  }
+
+  // While a show plays at the size "fit the window" chose: the frames per second of each whole
+  // 5-second window the page was in front for. Read by ended().
+  let showWindows = null;
+  function countShowWindows() {
+    showWindows = [];
+    let last = Module.zorvexFrames();
+    let seen = !document.hidden;
+    const onVisibility = () => { if (document.hidden) seen = false; };
+    document.addEventListener('visibilitychange', onVisibility);
+    const timer = setInterval(() => {
+      if (program !== 'playing') {
+        clearInterval(timer);
+        document.removeEventListener('visibilitychange', onVisibility);
+        return;
+      }
+      const now = Module.zorvexFrames();
+      if (seen) showWindows.push((now - last) / 5);
+      last = now;
+      seen = !document.hidden;
+    }, 5000);
   }
 
   // The show is loaded for the size the start screen now asks for, or is loaded anew for it.
@@ -186,11 +240,68 @@
     if (failed || program !== 'held') return;
     if (!Module.ccall('zorvex_play', 'number', [], [])) return;
     program = 'playing';
-    if ($('fullscreen').checked && document.fullscreenEnabled)
-      $('stage').requestFullscreen().catch(() => {}); // refused: the show plays in the window
+    if ($('fullscreen').checked) enterFullscreen();
     document.body.classList.add('playing');
     canvas.focus();
     showStartingUntilFirstFrame();
+    showWindows = null;
+    if (fitSize && sameSize(loadedSize, fitSize) && $('size-fit').checked) countShowWindows();
+  }
+
+  // Full screen, and on a phone sideways; a refusal leaves the show in the window as it is.
+  function enterFullscreen() {
+    if (!document.fullscreenEnabled) return;
+    $('stage').requestFullscreen()
+      .then(() => (matchMedia('(pointer: coarse)').matches ? screen.orientation?.lock?.('landscape') : null))
+      .catch(() => {});
+  }
+
+  // --- the playing show's controls: a tap or click on the show brings them up for a few seconds.
+  const ControlsShownMs = 3000;
+  let controlsTimer = 0;
+  function showControls() {
+    document.body.classList.add('controls');
+    clearTimeout(controlsTimer);
+    controlsTimer = setTimeout(hideControls, ControlsShownMs);
+  }
+  function hideControls() {
+    clearTimeout(controlsTimer);
+    document.body.classList.remove('controls');
+    holdKey(0, false);
+    holdKey(1, false);
+  }
+  // The overlay's fade buttons act as Z (0) and X (1) do: while held.
+  function holdKey(key, down) {
+    if (program === 'playing') Module._zorvex_hold_key(key, down ? 1 : 0);
+  }
+
+  function setUpControls() {
+    $('stage').addEventListener('pointerdown', () => { if (program === 'playing') showControls(); });
+    $('stop').addEventListener('click', () => {
+      if (program !== 'playing') return;
+      hideControls();
+      Module.ccall('zorvex_stop', null, [], []);
+    });
+    for (const [id, key] of [['fade-out', 0], ['fade-in', 1]]) {
+      const button = $(id);
+      button.addEventListener('pointerdown', (e) => {
+        button.setPointerCapture?.(e.pointerId);
+        holdKey(key, true);
+      });
+      for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) button.addEventListener(type, () => holdKey(key, false));
+    }
+    $('controls').addEventListener('contextmenu', (e) => e.preventDefault()); // a long press holds, it opens no menu
+    const full = $('full');
+    full.hidden = !document.fullscreenEnabled;
+    full.addEventListener('click', () => {
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+      else enterFullscreen();
+      showControls();
+    });
+    document.addEventListener('fullscreenchange', () => {
+      full.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+    });
+    $('fullscreen').closest('label').hidden = !document.fullscreenEnabled;
   }
 
   // The first frame follows within a frame or two; on a slow machine say so over the black canvas.
@@ -212,9 +323,20 @@
       prepare(nextSize || wantedSize());
       return;
     }
+    hideControls();
     document.body.classList.remove('playing');
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     $('play').textContent = 'Play again';
+    const cap = showWindows && capAfterShow(loadedSize, showWindows);
+    if (cap) {
+      try {
+        localStorage.setItem(CapKey, JSON.stringify(cap));
+      } catch {
+        // not kept: the next visit measures again
+      }
+      fitSize = cap;
+      showFitSize();
+    }
     prepare(wantedSize());
   }
 
@@ -248,11 +370,20 @@
     noAudioDecoding: true,
     noImageDecoding: true,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-    // "Downloading data... (loaded/total)" from the data package's loader.
-    setStatus(text) {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) setProgress(Number(m[1]) / Number(m[2]), `Loading data: ${(Number(m[1]) / 1048576).toFixed(1)} of ${(Number(m[2]) / 1048576).toFixed(1)} MB`);
+    // A line redrawn with carriage returns (a capture's progress bar) shows as it ended.
+    printErr: (text) => console.warn(text.slice(text.lastIndexOf('\r') + 1)),
+    locateFile: named,
+    // The program compiles while the data downloads (see startLoading).
+    instantiateWasm(imports, receive) {
+      compiledProgram.then((module) => WebAssembly.instantiate(module, imports))
+        .then((instance) => receive(instance), (e) => fail(`the program cannot start: ${e.message || e}`));
+      return {};
+    },
+    // The data package's loader takes the bytes the page downloaded.
+    getPreloadedPackage() {
+      const bytes = downloadedData;
+      downloadedData = null;
+      return bytes;
     },
     monitorRunDependencies(left) {
       dependencies = Math.max(dependencies, left);
@@ -288,6 +419,65 @@
     document.body.appendChild(script);
   }
 
+  const megabytes = (n) => (n / 1e6).toFixed(1);
+
+  // The data package comes as its gzip copy, taken as it is and unpacked here, so that the bar
+  // counts the bytes that cross the wire, out of the total the server announces. Where the copy is
+  // missing, or the server unpacks it on the way, the count is of the package's own bytes.
+  let downloadedData = null;
+  async function downloadData() {
+    const name = named('zorvex.data');
+    let response = await fetch(name + '.gz');
+    let packed = response.ok;
+    if (!response.ok) response = await fetch(name);
+    if (!response.ok) throw new Error(`could not load ${name} (HTTP ${response.status})`);
+    if (response.headers.has('Content-Encoding')) packed = false;
+    const total = response.headers.has('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length')) || 0;
+    let arrived = 0;
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, stream) {
+        arrived += chunk.length;
+        setProgress(total ? arrived / total : 0,
+          total ? `Loading data: ${megabytes(arrived)} of ${megabytes(total)} MB` : `Loading data: ${megabytes(arrived)} MB`);
+        stream.enqueue(chunk);
+      },
+    }));
+    return new Response(packed ? counted.pipeThrough(new DecompressionStream('gzip')) : counted).arrayBuffer();
+  }
+
+  // The program compiles while the data arrives; the data package's loader and the program run
+  // once the data is in.
+  // The downloads wait for the start page's first paint, so that they do not stand before it; a
+  // browser that tells no paint (a tab opened behind) waits half a second.
+  function afterFirstPaint(run) {
+    let started = false;
+    const once = () => {
+      if (!started) run();
+      started = true;
+    };
+    try {
+      new PerformanceObserver((list, observer) => {
+        if (!list.getEntriesByName('first-contentful-paint').length) return;
+        observer.disconnect();
+        once();
+      }).observe({ type: 'paint', buffered: true });
+    } catch {
+      // no paint timing: the timer alone
+    }
+    setTimeout(once, 500);
+  }
+
+  let compiledProgram = null;
+  function startLoading() {
+    compiledProgram = WebAssembly.compileStreaming(fetch(named('zorvex.wasm')));
+    compiledProgram.catch(() => {}); // reported by instantiateWasm
+    downloadData().then((bytes) => {
+      downloadedData = bytes;
+      load(named('zorvex-data.js'));
+      load(named('zorvex.js'));
+    }, (e) => fail(e instanceof TypeError ? `the data could not be downloaded (${e.message})` : e.message));
+  }
+
   if (captureMode) {
     document.body.classList.add('capture');
     try {
@@ -297,15 +487,23 @@
       return;
     }
   }
+  // A page opened from a file may not fetch its program and data.
+  if (location.protocol === 'file:') {
+    fail(captureMode ? 'the page must be served over HTTP'
+      : 'ZORVEX has to come from a web server: a browser does not let a page opened from a file load ' +
+        'its program and data. In the source folder, make serve-web serves it on http://localhost:8000/; ' +
+        'any static web server for this folder does as well.', true);
+    return;
+  }
   if (!hasWebGL2()) {
     fail(captureMode ? 'WebGL 2 is not available'
       : 'ZORVEX needs WebGL 2, which this browser does not offer (or has turned off). ' +
         'A current Firefox, Chrome, Edge or Safari has it; where it is switched off, turning on ' +
-        'hardware acceleration in the browser\'s settings usually brings it back.');
+        'hardware acceleration in the browser\'s settings usually brings it back.', true);
     return;
   }
   $('play').addEventListener('click', play);
   for (const input of document.querySelectorAll('#options input')) input.addEventListener('change', showChoice);
-  load('zorvex-data.js');
-  load('zorvex.js');
+  setUpControls();
+  afterFirstPaint(startLoading);
 })();

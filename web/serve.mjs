@@ -1,12 +1,16 @@
 // A tiny static file server for the site: `make serve-web` runs it, and the browser tests start
 // one on a free port of their own. Loopback only; GET and HEAD only; nothing outside the root.
 // A file's precompressed sibling (X.br, X.gz, see compress.mjs) goes to a client that accepts its
-// coding, the file itself to any other.
+// coding, the file itself to any other. Every answer carries an ETag and a Last-Modified, and a
+// request that names them gets 304 while they still hold. A file with a content hash in its name
+// (see fingerprint.mjs) may be kept for a year; any other, index.html above all, is asked for again
+// on every visit.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { codings } from './compress.mjs';
+import { hashedName } from './fingerprint.mjs';
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -39,13 +43,26 @@ function acceptedCodings(header) {
   return codings.filter((c) => weight(c) > 0).sort((a, b) => weight(b) - weight(a));
 }
 
-// What to send for `file` of `size` bytes: its first sibling in an accepted coding, else itself.
-async function pick(file, size, acceptEncoding) {
+// What to send for `file` (its stat `original`): its first sibling in an accepted coding, else itself.
+async function pick(file, original, acceptEncoding) {
   for (const coding of acceptedCodings(acceptEncoding)) {
     const st = await fs.promises.stat(file + coding.suffix).catch(() => null);
-    if (st?.isFile()) return { path: file + coding.suffix, size: st.size, encoding: coding.name };
+    if (st?.isFile()) return { path: file + coding.suffix, stat: st, encoding: coding.name };
   }
-  return { path: file, size };
+  return { path: file, stat: original };
+}
+
+// The validator of the bytes sent: each coding's file has its own size and time.
+const entityTag = (st) => `"${st.size.toString(36)}-${Math.floor(st.mtimeMs).toString(36)}"`;
+
+// True when the client's copy is still the one it names: If-None-Match (weak comparison) when
+// given, else If-Modified-Since, at the whole second of Last-Modified.
+function stillFresh(headers, etag, modified) {
+  const noneMatch = headers['if-none-match'];
+  if (noneMatch !== undefined)
+    return noneMatch.split(',').some((t) => t.trim() === '*' || t.trim().replace(/^W\//, '') === etag);
+  const since = Date.parse(headers['if-modified-since'] ?? '');
+  return Number.isFinite(since) && Math.floor(modified.getTime() / 1000) * 1000 <= since;
 }
 
 function send(res, status, text) {
@@ -69,13 +86,23 @@ export function startServer(root, port = 0, host = '127.0.0.1') {
     if (file !== base && !file.startsWith(base + path.sep)) return send(res, 403, 'Forbidden');
     const original = await fs.promises.stat(file).catch(() => null);
     if (!original?.isFile()) return send(res, 404, 'Not found');
-    const sent = await pick(file, original.size, req.headers['accept-encoding']);
+    const sent = await pick(file, original, req.headers['accept-encoding']);
+    const etag = entityTag(sent.stat);
+    const headers = {
+      ETag: etag,
+      'Last-Modified': original.mtime.toUTCString(),
+      Vary: 'Accept-Encoding',
+      'Cache-Control': hashedName.test(path.basename(file)) ? 'max-age=31536000, immutable' : 'no-cache',
+    };
+    if (stillFresh(req.headers, etag, original.mtime)) {
+      res.writeHead(304, headers);
+      return res.end();
+    }
     res.writeHead(200, {
       'Content-Type': types[path.extname(file).toLowerCase()] || 'application/octet-stream',
-      'Content-Length': sent.size,
+      'Content-Length': sent.stat.size,
       ...(sent.encoding && { 'Content-Encoding': sent.encoding }),
-      Vary: 'Accept-Encoding',
-      'Cache-Control': 'no-cache', // a rebuilt site is picked up on reload
+      ...headers,
     });
     if (req.method === 'HEAD') return res.end();
     fs.createReadStream(sent.path).on('error', () => res.destroy()).pipe(res);

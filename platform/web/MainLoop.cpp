@@ -21,7 +21,8 @@ bool loaded = false;     // the program has finished loading
 bool showGo = false;     // the viewer pressed Play: the loaded show may begin
 bool stopAsked = false;  // the page wants the program to end (a new picture size)
 platform::LookProbe lookProbe;
-bool probing = false;  // the look is set up
+bool probing = false;        // the look is set up
+GLsync lookDrawn = nullptr;  // signalled once the look's latest frame is drawn
 std::function<bool()> loopTurn;
 std::function<int()> loopFinish;
 std::string lastError;
@@ -185,22 +186,38 @@ EMSCRIPTEN_KEEPALIVE int zorvex_play()
     return 1;
 }
 
-// Milliseconds one more frame of the show's dearest look takes at the prepared size, drawn
-// off-screen and waited for (the first call sets the look up as well); -1 unless a loaded show is
-// held. The page chooses the picture size from a few of them, then calls zorvex_end_probe.
-EMSCRIPTEN_KEEPALIVE double zorvex_time_look()
+// Draws one more frame of the show's dearest look at the prepared size, off-screen (the first
+// call sets the look up as well); 0 unless a loaded show is held. The page times it from the call
+// to the moment zorvex_look_drawn says the browser has finished drawing it, chooses the picture
+// size from a few such frames, then calls zorvex_end_probe.
+EMSCRIPTEN_KEEPALIVE int zorvex_draw_look()
 {
     if (!platform::lookProbe.frame || !platform::loaded || !platform::HostHoldsShow())
-        return -1.0;
-    const double start = emscripten_get_now();
+        return 0;
     if (!platform::probing)
         platform::lookProbe.begin();
     platform::probing = true;
     platform::lookProbe.frame();
-    // A pixel read waits for the drawing, which the browser may otherwise do later.
-    uint8_t pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    return emscripten_get_now() - start;
+    // A fence rather than a pixel read: reading would stall the page until the drawing is done.
+    if (platform::lookDrawn)
+        glDeleteSync(platform::lookDrawn);
+    platform::lookDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    return 1;
+}
+
+// 1 once the frame of zorvex_draw_look has been drawn. The browser tells it only between tasks,
+// so the page asks again from a task of its own.
+EMSCRIPTEN_KEEPALIVE int zorvex_look_drawn()
+{
+    if (!platform::lookDrawn)
+        return 1;
+    const GLenum state = glClientWaitSync(platform::lookDrawn, 0, 0);
+    if (state == GL_TIMEOUT_EXPIRED)
+        return 0;
+    glDeleteSync(platform::lookDrawn);
+    platform::lookDrawn = nullptr;
+    return 1;
 }
 
 // Puts the show back as loading left it after zorvex_time_look.

@@ -16,7 +16,8 @@ namespace {
 // clang-format off
 EM_JS(int, OpenCanvasFont, (const char* face, int weight, int height), {
     const canvas = document.createElement('canvas');
-    const context = canvas.getContext('2d');
+    // Every line is read back: the browser keeps this canvas in memory rather than on the GPU.
+    const context = canvas.getContext('2d', {willReadFrequently: true});
     if (!context)
         return 0;
     const family = '"' + UTF8ToString(face) + '", Verdana, "DejaVu Sans", Arial, Helvetica, sans-serif';

@@ -29,7 +29,7 @@ function(zorvex_web_program target)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sINVOKE_RUN=0 -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sENVIRONMENT=web
-    "-sEXPORTED_FUNCTIONS=['_main','_zorvex_prepare','_zorvex_play','_zorvex_time_look','_zorvex_end_probe','_zorvex_stop','_zorvex_capture','_zorvex_frames','_zorvex_demo_time']"
+    "-sEXPORTED_FUNCTIONS=['_main','_zorvex_prepare','_zorvex_play','_zorvex_draw_look','_zorvex_end_probe','_zorvex_stop','_zorvex_capture','_zorvex_frames','_zorvex_demo_time','_zorvex_hold_key','_zorvex_look_drawn']"
     "-sEXPORTED_RUNTIME_METHODS=['ccall','callMain','FS','addRunDependency','removeRunDependency','FS_createPath','FS_createDataFile','FS_createPreloadedFile']"
     --post-js ${post})
 endfunction()

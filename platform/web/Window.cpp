@@ -45,8 +45,9 @@ Key KeyFromCode(const char* code)
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*)
 {
     const Key key = KeyFromCode(e->code);
-    if (key == Key::Other || !activeWindow)
-        return EM_FALSE;  // the page keeps every other key
+    // The page keeps every other key, and every key while it holds the show before Play.
+    if (key == Key::Other || !activeWindow || HostHoldsShow())
+        return EM_FALSE;
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     keysDown[int(key)] = down;
     Event event;
@@ -253,6 +254,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE uint32_t zorvex_frames()
 {
     return platform::framesPresented;
+}
+
+// The page's own buttons for Z and X (0 and 1), held while pressed; only while the show plays.
+EMSCRIPTEN_KEEPALIVE void zorvex_hold_key(int key, int down)
+{
+    const platform::Key held = key == 0 ? platform::Key::Z : platform::Key::X;
+    if (platform::activeWindow && !platform::HostHoldsShow())
+        platform::keysDown[int(held)] = down != 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double zorvex_demo_time()

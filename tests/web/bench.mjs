@@ -1,6 +1,7 @@
 // `make bench-web`: a visit to the site in headless chromium, then the desktop program on this
 // machine, one after the other in one run:
-//   - the site's files, plain and as Brotli, and the bytes over the wire for a first visit;
+//   - the site's files, plain, as Brotli and as gzip, and the bytes over the wire for a first visit and for
+//     a second one (the browser's cache on, filled by the visit before);
 //   - the default start in a 1280 x 720 window: page load to Play, the size "fit the window"
 //     chose, Play to the first frame, the longest main-thread task from page load to the end of
 //     the show (PerformanceObserver "longtask") and the frames per second of each 5-second window;
@@ -12,7 +13,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { site, startBrowser, openPage } from './harness.mjs';
-import { firstVisitBytes } from './wire.mjs';
+import { visitBytes } from './wire.mjs';
 
 const native = process.env.ZORVEX_NATIVE;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -20,8 +21,11 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 function siteSizes() {
   const kib = (f) => (fs.existsSync(path.join(site, f)) ? fs.statSync(path.join(site, f)).size / 1024 : NaN);
   const files = fs.readdirSync(site).filter((f) => !/\.(br|gz)$/.test(f));
-  console.log(`  ${'file'.padEnd(16)} ${'plain KiB'.padStart(10)} ${'br KiB'.padStart(9)}`);
-  for (const f of files) console.log(`  ${f.padEnd(16)} ${kib(f).toFixed(1).padStart(10)} ${kib(f + '.br').toFixed(1).padStart(9)}`);
+  console.log(`  ${'file'.padEnd(32)} ${'plain KiB'.padStart(10)} ${'br KiB'.padStart(9)} ${'gz KiB'.padStart(9)}`);
+  for (const f of files) {
+    console.log(`  ${f.padEnd(32)} ${kib(f).toFixed(1).padStart(10)} ${kib(f + '.br').toFixed(1).padStart(9)} ` +
+      `${kib(f + '.gz').toFixed(1).padStart(9)}`);
+  }
 }
 
 // The default start as a visitor meets it: a 1280 x 720 window, "fit the window", Play as soon as
@@ -29,7 +33,9 @@ function siteSizes() {
 async function browserRun() {
   const env = await startBrowser();
   try {
-    const wire = await firstVisitBytes(env);
+    const wire = await visitBytes(env);
+    await visitBytes(env, { cache: true });
+    const again = await visitBytes(env, { cache: true });
     const { page, problems } = await openPage(env.browser, { width: 1280, height: 720 });
     await page.evaluateOnNewDocument(() => {
       window.benchLongTasks = [];
@@ -71,7 +77,7 @@ async function browserRun() {
       clickedAt: window.benchClickedAt,
     }));
     if (problems.length) console.log('  page problems:', problems);
-    return { readyMs, fit, firstFrameMs, wireBytes: wire.total, ...result };
+    return { readyMs, fit, firstFrameMs, wireBytes: wire.total, againBytes: again.total, ...result };
   } finally {
     await env.close();
   }
@@ -118,7 +124,7 @@ const beforePlay = web.longTasks.filter(([start]) => start < web.clickedAt);
 const afterPlay = web.longTasks.filter(([start]) => start >= web.clickedAt);
 console.log(`headless chromium, 1280 x 720 window, default start:`);
 console.log(`  page load -> Play enabled ${(web.readyMs / 1000).toFixed(1)} s; "fit the window" chose ${web.fit[0]} x ${web.fit[1]}`);
-console.log(`  bytes over the wire for a first visit: ${(web.wireBytes / 1e6).toFixed(2)} MB`);
+console.log(`  bytes over the wire for a first visit: ${(web.wireBytes / 1e6).toFixed(2)} MB; for a second: ${web.againBytes} B`);
 console.log(`  Play -> first frame ${web.firstFrameMs.toFixed(0)} ms`);
 console.log(`  longest main-thread task from page load to the end of the show: ${longest(web.longTasks).toFixed(0)} ms; ` +
   `before Play ${longest(beforePlay).toFixed(0)} ms (${beforePlay.length} tasks over 50 ms), ` +

@@ -65,13 +65,16 @@ function runNative(args) {
   });
 }
 
+// The program's progress lines are warnings (its stderr); each stays a line of its own.
 async function webCapture(query, timeoutMs) {
-  const { page, problems } = await openPage(env.browser);
+  const { page, problems, lines } = await openPage(env.browser);
   await page.goto(env.origin + '?capture&' + query);
   const title = await waitForCaptureEnd(page, timeoutMs);
   const frames = await page.$$eval('img.zorvex-frame', (imgs) => imgs.map((i) => [Number(i.dataset.frame), i.src]));
   await page.close();
-  return { title, frames: new Map(frames), problems };
+  const long = lines.filter((line) => line.length > 300).map((line) => `${line.length} characters: ${line.slice(0, 80)}...`);
+  assert.deepEqual(long, [], 'console lines of more than 300 characters');
+  return { title, frames: new Map(frames), problems: problems.filter((p) => !p.startsWith('console warning:')) };
 }
 
 test('capture at 320 x 180 matches the desktop frame for frame', { timeout: 900_000 }, async () => {

@@ -9,7 +9,7 @@ import { startServer } from '../../web/serve.mjs';
 export const site = process.env.ZORVEX_WEB_SITE;
 
 export function requireSite() {
-  if (!site || !fs.existsSync(path.join(site, 'index.html')) || !fs.existsSync(path.join(site, 'zorvex.wasm')))
+  if (!site || !fs.existsSync(path.join(site, 'index.html')) || !fs.readdirSync(site).some((f) => f.endsWith('.wasm')))
     throw new Error(`no web site in ${site || '(ZORVEX_WEB_SITE unset)'}: run make web first`);
 }
 
@@ -28,6 +28,9 @@ export async function startBrowser() {
         '--headless=new', '--no-sandbox', '--enable-unsafe-swiftshader',
         '--disable-background-networking', '--disable-component-update', '--disable-sync',
         '--no-first-run', '--disable-quic', '--disable-dev-shm-usage',
+        // The page composited on SwiftShader as on a GPU: the software compositor would read every
+        // frame of the canvas back and log its own warnings about it.
+        '--use-angle=swiftshader',
       ],
     });
   } catch (err) {
@@ -48,20 +51,31 @@ export async function startBrowser() {
   };
 }
 
-// A new page whose console errors, page errors and failed requests are collected in `problems`.
+// A new page whose console errors and warnings, page errors and failed requests are collected in
+// `problems`, and every console line in `lines`.
 export async function openPage(browser, { width = 960, height = 540 } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   const problems = [];
+  const lines = [];
   page.on('console', (msg) => {
+    lines.push(msg.text());
     if (msg.type() === 'error') problems.push(`console: ${msg.text()}`);
+    if (msg.type() === 'warn' || msg.type() === 'warning') problems.push(`console warning: ${msg.text()}`);
   });
   page.on('pageerror', (err) => problems.push(`page error: ${err.message}`));
   page.on('requestfailed', (req) => problems.push(`request failed: ${req.url()} ${req.failure()?.errorText}`));
   page.on('response', (res) => {
     if (res.status() >= 400) problems.push(`HTTP ${res.status()}: ${res.url()}`);
   });
-  return { page, problems };
+  return { page, problems, lines };
+}
+
+// A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, touch, a phone's browser.
+export async function emulatePhone(page) {
+  await page.setUserAgent('Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+    'Chrome/131.0.0.0 Mobile Safari/537.36');
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 }
 
 // Waits until document.title is "zorvex: done" or "zorvex: error: ..."; returns the title.

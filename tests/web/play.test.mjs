@@ -60,7 +60,7 @@ async function escapeToStart(page) {
   await page.waitForFunction(() => document.getElementById('start').checkVisibility(), { timeout: 60_000 });
 }
 
-const visible = (page, selector) => page.$eval(selector, (el) => el.checkVisibility());
+const visible = (page, selector) => page.$eval(selector, (el) => el.checkVisibility({ visibilityProperty: true }));
 
 test('start screen, Play, picture and sound, Escape and Play again', async () => {
   const { page, problems } = await openPage(env.browser);
@@ -86,7 +86,7 @@ test('start screen, Play, picture and sound, Escape and Play again', async () =>
   assert.equal(await page.$eval('#play', (el) => el.textContent), 'Play');
   assert.deepEqual(await page.$$eval('input[name=size]', (els) => els.map((e) => e.value)), ['fit', '1280x720', '1920x1080']);
   assert.ok(await visible(page, '#fullscreen'));
-  assert.ok(!(await visible(page, '#loading')), 'the progress bar goes once the data is in');
+  assert.ok(!(await visible(page, '#loading')), 'the progress bar goes once the show is loaded');
   assert.equal(await page.$eval('#progress', (el) => el.style.width), '100%');
 
   // 1280 x 720 into a 960 x 540 window: the show is loaded anew for it; the canvas keeps the back

@@ -1,5 +1,6 @@
-// The site's precompressed files and the server that sends them, on a small folder of its own:
-// which files get .br/.gz siblings, and which bytes and headers each kind of client receives.
+// The site's precompressed files, its hashed names and the server that sends them, on small
+// folders of their own: which files get .br/.gz siblings, which bytes and headers each kind of
+// client receives, what a browser may keep and when it gets 304.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
@@ -9,6 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { compressSite } from '../../web/compress.mjs';
+import { fingerprintSite } from '../../web/fingerprint.mjs';
 import { startServer } from '../../web/serve.mjs';
 
 const fixture = {
@@ -61,9 +63,9 @@ test('siblings are written for files that shrink and are large enough, and only 
 });
 
 // Raw HTTP, so that nothing between decodes the body.
-function request(target, { method = 'GET', acceptEncoding } = {}) {
+function request(target, { method = 'GET', acceptEncoding, headers: extra = {} } = {}) {
   return new Promise((resolve, reject) => {
-    const headers = acceptEncoding === undefined ? {} : { 'Accept-Encoding': acceptEncoding };
+    const headers = { ...(acceptEncoding === undefined ? {} : { 'Accept-Encoding': acceptEncoding }), ...extra };
     const req = http.request({ host: '127.0.0.1', port: server.address().port, path: target, method, headers }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
@@ -143,5 +145,87 @@ test('a sibling asked for by name is a plain file, and the old limits hold', asy
     const r = await request(target, { method, acceptEncoding: 'br, gzip' });
     assert.equal(r.status, status, `${method} ${target}`);
     assert.equal(r.headers['content-encoding'], undefined, `${method} ${target}`);
+  }
+});
+
+test('every answer can be revalidated, and a 304 comes while the copy still holds', async () => {
+  const first = await request('/app.wasm', { acceptEncoding: 'br' });
+  const plain = await request('/app.wasm');
+  const { etag, 'last-modified': modified } = first.headers;
+  assert.match(etag, /^"[^"]+"$/);
+  assert.notEqual(plain.headers.etag, etag, 'each coding has its own tag');
+  assert.equal(new Date(modified).getTime(), Math.floor(fs.statSync(path.join(root, 'app.wasm')).mtimeMs / 1000) * 1000);
+  const later = new Date(Date.parse(modified) + 60_000).toUTCString();
+  const earlier = new Date(Date.parse(modified) - 60_000).toUTCString();
+  // [request headers, Accept-Encoding, status]
+  const cases = [
+    [{ 'If-None-Match': etag }, 'br', 304],
+    [{ 'If-None-Match': `W/${etag}` }, 'br', 304],
+    [{ 'If-None-Match': `"other", ${etag}` }, 'br', 304],
+    [{ 'If-None-Match': '*' }, 'br', 304],
+    [{ 'If-None-Match': etag }, undefined, 200], // the tag of another coding
+    [{ 'If-None-Match': '"other"' }, 'br', 200],
+    [{ 'If-None-Match': '"other"', 'If-Modified-Since': later }, 'br', 200], // the tag decides
+    [{ 'If-Modified-Since': modified }, 'br', 304],
+    [{ 'If-Modified-Since': later }, 'br', 304],
+    [{ 'If-Modified-Since': earlier }, 'br', 200],
+    [{ 'If-Modified-Since': 'yesterday' }, 'br', 200],
+  ];
+  for (const [headers, acceptEncoding, status] of cases) {
+    const what = JSON.stringify({ ...headers, acceptEncoding });
+    const res = await request('/app.wasm', { acceptEncoding, headers });
+    assert.equal(res.status, status, what);
+    if (status !== 304) continue;
+    assert.equal(res.body.length, 0, what);
+    assert.equal(res.headers.etag, etag, what);
+    assert.equal(res.headers['cache-control'], first.headers['cache-control'], what);
+  }
+});
+
+test('hashed names are kept for a year, index.html is asked for again; the page names them all', async () => {
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvex-names-'));
+  try {
+    const page = '<script src="fit-size.js"></script>\n<script id="page" src="page.js" data-files="{}"></script>\n';
+    const contents = { 'index.html': page, 'fit-size.js': 'f', 'page.js': 'p', 'zorvex.js': 'j', 'zorvex.wasm': 'w',
+      'zorvex-data.js': 'd', 'zorvex.data': 'D' };
+    for (const [name, data] of Object.entries(contents)) fs.writeFileSync(path.join(site, name), data);
+    const table = fingerprintSite(site);
+    const names = fs.readdirSync(site).sort();
+    assert.equal(names.length, Object.keys(contents).length);
+    for (const name of names.filter((n) => n !== 'index.html')) {
+      const [, base, hash, ext] = /^(.+)\.([0-9a-f]{12})(\.[a-z]+)$/.exec(name) ?? [];
+      assert.ok(base, `${name} carries a hash`);
+      const data = fs.readFileSync(path.join(site, name));
+      assert.equal(data.toString(), contents[base + ext], name);
+      assert.equal(hash, crypto.createHash('sha256').update(data).digest('hex').slice(0, 12), name);
+    }
+    const index = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+    for (const name of ['fit-size', 'page']) assert.match(index, new RegExp(`src="${name}\\.[0-9a-f]{12}\\.js"`));
+    const listed = JSON.parse(/data-files="([^"]*)"/.exec(index)[1].replaceAll('&quot;', '"'));
+    assert.deepEqual(listed, table);
+    assert.deepEqual(Object.keys(listed).sort(), ['zorvex-data.js', 'zorvex.data', 'zorvex.js', 'zorvex.wasm']);
+    for (const name of Object.values(listed)) assert.ok(names.includes(name), name);
+
+    // The page fetches the data package's gzip copy by its name.
+    fs.writeFileSync(path.join(site, table['zorvex.data'] + '.gz'), zlib.gzipSync('D'));
+    names.push(table['zorvex.data'] + '.gz');
+    const hashed = await startServer(site);
+    try {
+      const get = (target) => new Promise((resolve, reject) => {
+        http.get({ host: '127.0.0.1', port: hashed.address().port, path: target }, (res) => {
+          res.resume();
+          resolve(res.headers['cache-control']);
+        }).on('error', reject);
+      });
+      assert.equal(await get('/'), 'no-cache');
+      assert.equal(await get('/index.html'), 'no-cache');
+      for (const name of names.filter((n) => n !== 'index.html'))
+        assert.equal(await get('/' + name), 'max-age=31536000, immutable', name);
+    } finally {
+      hashed.closeAllConnections();
+      await new Promise((resolve) => hashed.close(resolve));
+    }
+  } finally {
+    fs.rmSync(site, { recursive: true, force: true });
   }
 });

@@ -1,13 +1,14 @@
-// The bytes a first visit costs: the start page loaded, with the browser's cache off, until Play is
-// enabled (the program and the data are in), summing what each response sent over the wire
-// (headers and body as encoded, so .br/.gz count at their compressed size).
+// The bytes a visit costs: the start page loaded until Play is enabled (the program and the data
+// are in), summing what each response sent over the wire (headers and body as encoded, so .br/.gz
+// count at their compressed size). A first visit has the browser's cache off; a later one uses
+// what the browser kept.
 //   ZORVEX_WEB_SITE=build-web/site node tests/web/wire.mjs   prints it per file and in total.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startBrowser } from './harness.mjs';
 
-// `env` is what startBrowser returns. Resolves to { total, files: [{ name, bytes, encoding }] }.
-export async function firstVisitBytes(env) {
+// `env` is what startBrowser returns. Resolves to { total, files: [{ name, bytes, encoding, status, cached }] }.
+export async function visitBytes(env, { cache = false } = {}) {
   const page = await env.browser.newPage();
   try {
     const cdp = await page.createCDPSession();
@@ -15,14 +16,15 @@ export async function firstVisitBytes(env) {
     cdp.on('Network.responseReceived', ({ requestId, response }) => {
       if (!/^https?:/.test(response.url)) return; // data: URLs cost nothing
       const header = Object.entries(response.headers).find(([k]) => k.toLowerCase() === 'content-encoding');
-      responses.set(requestId, { name: new URL(response.url).pathname, bytes: 0, encoding: header?.[1] ?? null });
+      responses.set(requestId, { name: new URL(response.url).pathname, bytes: 0, encoding: header?.[1] ?? null,
+        status: response.status, cached: Boolean(response.fromDiskCache || response.fromMemoryCache) });
     });
     cdp.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
       const r = responses.get(requestId);
       if (r) r.bytes = encodedDataLength;
     });
     await cdp.send('Network.enable');
-    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: !cache });
     await page.goto(env.origin);
     await page.waitForFunction(() => !document.getElementById('play').disabled, { timeout: 120_000 });
     const files = [...responses.values()];
@@ -35,7 +37,7 @@ export async function firstVisitBytes(env) {
 if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.argv[1])) {
   const env = await startBrowser();
   try {
-    const { total, files } = await firstVisitBytes(env);
+    const { total, files } = await visitBytes(env);
     for (const f of files) console.log(`  ${f.name.padEnd(20)} ${String(f.bytes).padStart(10)} B  ${f.encoding ?? 'identity'}`);
     console.log(`  ${'first visit'.padEnd(20)} ${String(total).padStart(10)} B  (${(total / 1e6).toFixed(2)} MB)`);
   } finally {
