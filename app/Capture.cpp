@@ -1,6 +1,7 @@
 #include "app/Capture.h"
 
 #include "app/PartialFile.h"
+#include "demo/Music.h"
 #include "Common/SystemFiles.h"
 #include "platform/ChildProcess.h"
 #include "platform/Console.h"
@@ -63,6 +64,8 @@ int RunForOutput(const std::vector<std::string>& args, std::string& out)
 // ends before the capture does (the rest is then padded with silence).
 bool UsableTrack(const std::string& track, double captureSeconds)
 {
+    if (const std::optional<bool> plays = BrokenSoundtrackPlays())
+        return *plays;  // named already while loading, with what the show does
     const char* const file = "Data/DP by Dorv.ogg";
     std::error_code error;
     if (!fs::exists(common::PathFromUtf8(track), error)) {

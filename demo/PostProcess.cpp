@@ -171,7 +171,7 @@ void RunPostProcess()
 
 bool LoadPostProcessFloor()
 {
-    floorEffect = gfx::CreateEffectFromFile(*device, "Data/PassThrough.fo", "the benchmark measures no floor");
+    floorEffect = gfx::CreateEffectFromFile(*device, "Data/PassThrough.fo", "the benchmark cannot run without it");
     return floorEffect && SceneSurface();
 }
 
