@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps player-deps build run test windows windows-test pack-web check format format-check fuzz fuzz-corpus release release-test release-video capture contact-sheet bench web serve-web bench-web audit-web clean
+.PHONY: deps player-deps build werror run test windows windows-test pack-web check format format-check fuzz fuzz-corpus release release-test release-video capture contact-sheet bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,12 @@ build: deps
 	@grep -qs '^ZORVEX_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DZORVEX_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The project's own checks (make test, make check, CI) treat every warning as an error; a build
+# of one's own only shows them. Once set, the build tree keeps it.
+werror: deps
+	@grep -qs '^ZORVEX_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DZORVEX_TESTS=ON >/dev/null
+	@cmake -S . -B $(BUILD) -DZORVEX_WERROR=ON >/dev/null
+
 # The player's command: the program and its data only.
 run: player-deps
 	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE) -DZORVEX_TESTS=OFF
@@ -28,7 +34,7 @@ run: player-deps
 # The layout check comes first; the browser tests (tests/web) run against the site that
 # `make web` assembles; the Windows build's tests run under Wine when MinGW-w64 is installed
 # (make deps installs it).
-test: format-check build web
+test: format-check werror build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@if command -v $(MINGW_CXX) >/dev/null; then $(MAKE) --no-print-directory windows-test; \
 	else echo "No $(MINGW_CXX): the Windows build's tests are skipped."; fi
@@ -37,7 +43,7 @@ test: format-check build web
 # in their own build tree. Fails on any report.
 CHECK_BUILD ?= build-check
 check: deps
-	cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON
+	cmake -S . -B $(CHECK_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZORVEX_SANITIZE=ON -DZORVEX_WERROR=ON
 	cmake --build $(CHECK_BUILD) -j $(JOBS)
 	scripts/check $(CHECK_BUILD)
 

@@ -392,11 +392,13 @@ bool BenchmarkLoadEnded()
 {
     platform::FinishDrawing(*device);
     loadMs = Milliseconds(loadStart, Clock::now());
-    floorReady = LoadPostProcessFloor();
-    if (!floorReady)
+    // One line for what stops it: the chain's own warning says why the chain is missing, and the
+    // floor's effect names itself when it does not load.
+    if (!SceneSurface())
         std::fprintf(stderr,
-                     "ZORVEX: the benchmark needs Data/Postprocess.fo, Data/PassThrough.fo and the "
-                     "chain's targets.\n");
+                     "ZORVEX: the benchmark measures the post-processing chain, which did not load; it "
+                     "cannot run.\n");
+    floorReady = SceneSurface() && LoadPostProcessFloor();
     showMs.reserve(size_t(BenchmarkRate) * 130);
     floorMs.reserve(showMs.capacity() / FloorEvery + 1);
     allocationsAtStart = CountedAllocations();

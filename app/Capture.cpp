@@ -2,6 +2,7 @@
 
 #include "app/PartialFile.h"
 #include "app/VideoCheck.h"
+#include "demo/Music.h"
 #include "Common/SystemFiles.h"
 #include "platform/ChildProcess.h"
 #include "platform/FileLock.h"
@@ -60,6 +61,8 @@ std::string Extension(const std::string& path)
 // ends before the capture does (the rest is then padded with silence).
 bool UsableTrack(const std::string& track, double captureSeconds)
 {
+    if (const std::optional<bool> plays = BrokenSoundtrackPlays())
+        return *plays;  // named already while loading, with what the show does
     const char* const file = "Data/DP by Dorv.ogg";
     std::error_code error;
     if (!fs::exists(common::PathFromUtf8(track), error)) {

@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 std::unique_ptr<platform::Window> mainWindow;
 
@@ -144,10 +145,11 @@ bool CreateDevice()
     return true;
 }
 
-// Loading, then a rehearsal of every look, one step per turn of the loop.
+// Loading, then a rehearsal of every look, one step per turn of the loop. The rehearsal puts back
+// everything it changes, so ZORVEX_SKIP_REHEARSAL (for the test that checks this) changes no frame.
 size_t LoadingSteps()
 {
-    return LoadStepCount() + RehearsalLookCount();
+    return LoadStepCount() + (std::getenv("ZORVEX_SKIP_REHEARSAL") ? 0 : RehearsalLookCount());
 }
 
 // False when the program cannot go on. A step waits until the driver has finished the last

@@ -1,11 +1,14 @@
 #include "demo/Music.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Settings.h"
 #include "platform/DataPath.h"
 #include "platform/MusicStream.h"
+#include "platform/OggCheck.h"
 #include "platform/Warning.h"
 
 namespace {
@@ -15,6 +18,39 @@ constexpr double ShowSeconds = 128.0;
 
 std::unique_ptr<platform::MusicStream> musicSystem;  // null unless the music was started
 MusicStreamFactory musicStreamFactory = platform::CreateMusicStream;
+std::optional<bool> brokenTrackPlays;  // set when the check found the track broken
+bool trackChecked = false;             // the check has run for the coming start of the music
+
+// Reads the whole track before anything plays it and names what is wrong with it in one line,
+// whether the show plays it, captures it into a video or neither: a player would skip the
+// broken part without a word.
+void CheckSoundtrack()
+{
+    trackChecked = true;
+    brokenTrackPlays.reset();
+    std::vector<uint8_t> bytes;
+    std::string reason, detail;
+    if (!platform::ReadDataFile(MusicFile, bytes, reason, detail)) {
+        platform::Warning(MusicFile, reason, "playing without music", detail);
+        brokenTrackPlays = false;
+        return;
+    }
+    const platform::OggCheck check = platform::CheckOgg(bytes);
+    char fallback[96] = "playing without music";
+    switch (check.state) {
+    case platform::OggCheck::State::Whole: return;
+    case platform::OggCheck::State::Cut:
+        std::snprintf(fallback, sizeof fallback, "playing its first %.1f s, then the show goes on in silence",
+                      check.seconds);
+        break;
+    case platform::OggCheck::State::Damaged:
+        std::snprintf(fallback, sizeof fallback, "playing what of it decodes");
+        break;
+    case platform::OggCheck::State::Unplayable: break;
+    }
+    platform::Warning(MusicFile, check.problem, fallback);
+    brokenTrackPlays = check.state != platform::OggCheck::State::Unplayable;
+}
 
 // Without sound the demo still runs to its end on its own clock.
 bool GiveUp(const std::string& what)
@@ -32,10 +68,21 @@ void SetMusicStreamFactory(MusicStreamFactory factory)
     musicStreamFactory = factory ? factory : platform::CreateMusicStream;
 }
 
+std::optional<bool> BrokenSoundtrackPlays()
+{
+    if (!trackChecked)
+        CheckSoundtrack();
+    return brokenTrackPlays;
+}
+
 bool StartMusicPaused()
 {
+    // A capture opened before loading has checked the track already: it is named once.
+    if (!trackChecked)
+        CheckSoundtrack();
+    trackChecked = false;
     // A volume of 0 (or below, or not a number) means no sound system at all, as does disabled music.
-    if (!settings.musicEnabled || !(settings.musicVolume > 0.0f))
+    if (!settings.musicEnabled || !(settings.musicVolume > 0.0f) || brokenTrackPlays == false)
         return false;
     ReleaseMusic();
     musicSystem = musicStreamFactory();
@@ -44,9 +91,9 @@ bool StartMusicPaused()
     const std::string path = platform::DataPath(MusicFile);
     if (!musicSystem->OpenStream(path))
         return GiveUp(path);
-    // A cut track plays what it has; the show goes on in silence after it.
+    // A whole track shorter than the show: the show goes on in silence after it.
     const double seconds = musicSystem->Duration();
-    if (seconds >= 0.0 && seconds < ShowSeconds) {
+    if (!brokenTrackPlays && seconds >= 0.0 && seconds < ShowSeconds) {
         char reason[64];
         std::snprintf(reason, sizeof reason, "the track ends after %.1f s", seconds);
         platform::Warning(MusicFile, reason, "the rest of the show plays in silence");

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 namespace platform {
 class MusicStream;
@@ -10,6 +11,9 @@ bool StartMusicPaused();  // false when music is off, or no device or no file (o
 void UnpauseMusic();
 void UpdateMusic();
 void ReleaseMusic();
+// Checks the track unless StartMusicPaused is yet to use an earlier check: nothing when it is
+// whole; when it is missing, cut or damaged (said in its one warning), whether any of it plays.
+std::optional<bool> BrokenSoundtrackPlays();
 
 // Where StartMusicPaused gets its sound system; tests install a fake. Null restores the real one.
 using MusicStreamFactory = std::unique_ptr<platform::MusicStream> (*)();

@@ -36,15 +36,16 @@ void BrightPass(gfx::Effect& effect, float level, float glowA, float glowB)
     DrawScreenPass(effect, "Bright", quarterWidth, quarterHeight);
 }
 
-// The blurred final look reads the picture's luma from the glow's alpha; only it pays for it.
-void BlurPass(gfx::Effect& effect, const char* technique, gfx::Surface* target, float dx, float dy,
-              gfx::Texture* source)
+// For the blurred final look the blur carries the picture's luma in alpha beside the glow; the
+// other looks do not pay for it.
+void BlurPass(gfx::Effect& effect, gfx::Surface* target, float dx, float dy, gfx::Texture* source, bool carryLuma)
 {
     const RenderTargetScope scope(target);
     effect.SetTexture("g_Texture", source);
+    effect.SetFloat("g_CarryLuma", carryLuma ? 1.0f : 0.0f);
     effect.SetVector("g_TexOffset", {static_cast<float>(double(dx) * texelWidth),
                                      static_cast<float>(double(dy) * texelHeight), 0.0f, 0.0f});
-    DrawScreenPass(effect, technique, quarterWidth, quarterHeight);
+    DrawScreenPass(effect, "Blur", quarterWidth, quarterHeight);
 }
 
 void FinalPass(gfx::Effect& effect, const NoiseParams& noise, bool useBlurModeFinal, const gfx::Matrix& m1,
@@ -68,10 +69,9 @@ void RunChain(gfx::Effect& effect, const PostProcessInputs& in, bool useBlurMode
 {
     BrightPass(effect, 1.0f, in.glowA, in.glowB);
     MarkStage(StageGroup::Chain, "bright");
-    const char* blur = useBlurModeFinal ? "BlurLuma" : "Blur";
-    BlurPass(effect, blur, scratchSurface, 1.0f, 0.0f, glowTexture.get());
+    BlurPass(effect, scratchSurface, 1.0f, 0.0f, glowTexture.get(), useBlurModeFinal);
     MarkStage(StageGroup::Chain, "blur h");
-    BlurPass(effect, blur, glowSurface, 0.0f, 1.0f, scratchTexture.get());
+    BlurPass(effect, glowSurface, 0.0f, 1.0f, scratchTexture.get(), useBlurModeFinal);
     MarkStage(StageGroup::Chain, "blur v");
     FinalPass(effect, in.noise, useBlurModeFinal, in.m1, in.m2, r1, r2);
     MarkStage(StageGroup::Chain, "final");
@@ -173,7 +173,7 @@ void RunPostProcess()
 
 bool LoadPostProcessFloor()
 {
-    floorEffect = gfx::CreateEffectFromFile(*device, "Data/PassThrough.fo", "the benchmark measures no floor");
+    floorEffect = gfx::CreateEffectFromFile(*device, "Data/PassThrough.fo", "the benchmark cannot run without it");
     return floorEffect && SceneSurface();
 }
 

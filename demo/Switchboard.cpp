@@ -136,9 +136,8 @@ void RenderScene()
 {
     const SceneEntry& scene = SceneEntryFor(sceneKind);
     if (scene.fluid == FluidLayer::Background) {
-        if (fluidActive)
-            Fluid::RenderLayer();
-        else
+        // A fluid that cannot draw leaves the frame as if it did not run.
+        if (!fluidActive || !Fluid::RenderLayer())
             ClearToBlack();
         MarkStage(StageGroup::Scene, "fluid layer");
     }

@@ -4,7 +4,11 @@
 #include <SDL.h>
 #endif
 
+#include "Common/Error.h"
+#include "Common/Files.h"
 #include "Common/SystemFiles.h"
+#include "Common/TextCodePage.h"
+#include "platform/Warning.h"
 
 #include <filesystem>
 
@@ -65,6 +69,21 @@ std::string DataRelative(const std::string& path)
     if (!base.empty() && path.size() > base.size() && path.compare(0, base.size(), base) == 0)
         return path.substr(base.size());
     return path;
+}
+
+bool ReadDataFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason, std::string& detail)
+{
+    try {
+        common::FileStream file(common::Utf8ToUtf16(DataPath(path)));
+        bytes.resize(file.GetSize());
+        if (file.Read(bytes.data(), uint32_t(bytes.size())) == bytes.size())
+            return true;
+        reason = "cannot read the whole file";
+    } catch (const common::Error& error) {
+        reason = ErrorCause(error);
+        detail = ErrorChain(error);
+    }
+    return false;
 }
 
 }  // namespace platform

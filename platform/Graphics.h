@@ -136,6 +136,8 @@ public:
     virtual ~Device() = default;
     virtual void Present() = 0;
     virtual void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
+    // The same within `rect` of the current target only (right and bottom exclusive).
+    virtual void ClearRect(const Rect& rect, uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
     virtual Surface* GetRenderTarget(uint32_t index) = 0;
     virtual void SetRenderTarget(uint32_t index, Surface* surface) = 0;
     virtual Surface* GetBackBuffer() = 0;

@@ -301,6 +301,13 @@ void GlDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
         ApplyRenderState(RenderState::ZWriteEnable);
 }
 
+void GlDevice::ClearRect(const Rect& rect, uint32_t flags, uint32_t colour, float z, uint32_t stencil)
+{
+    SetClipRect(&rect);
+    Clear(flags, colour, z, stencil);
+    SetClipRect(nullptr);
+}
+
 Surface* GlDevice::GetRenderTarget(uint32_t index)
 {
     return index == 0 ? const_cast<GlSurface*>(target_) : nullptr;

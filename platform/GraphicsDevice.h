@@ -65,6 +65,7 @@ public:
 
     void Present() override;
     void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+    void ClearRect(const Rect& rect, uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
     Surface* GetRenderTarget(uint32_t index) override;
     void SetRenderTarget(uint32_t index, Surface* surface) override;
     Surface* GetBackBuffer() override { return backBuffer_.get(); }

@@ -58,7 +58,9 @@ GlSurface::GlSurface(GlDevice& device, GLuint colour, Format format, uint32_t wi
     glNamedFramebufferRenderbuffer(framebuffer_, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     const GLenum status = glCheckNamedFramebufferStatus(framebuffer_, GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE)
-        std::fprintf(stderr, "Render target %ux%u is incomplete (status 0x%X)\n", width, height, status);
+        std::fprintf(stderr,
+                     "ZORVEX: render target %ux%u is incomplete (status 0x%X); what is drawn into it is lost.\n", width,
+                     height, status);
     // Written once: rewriting one shared buffer at every change of target made the driver
     // allocate fresh storage each time.
     const float size[4] = {float(width), float(height), 0.0f, 0.0f};
@@ -88,7 +90,8 @@ std::unique_ptr<GlTexture> GlTexture::Create(GlDevice& device, uint32_t width, u
     else if (IsCompressed(format) && pool == Pool::RenderTarget)
         problem = "compressed render targets do not exist";
     if (problem) {
-        std::fprintf(stderr, "Cannot create a %ux%u texture: %s\n", width, height, problem);
+        std::fprintf(stderr, "ZORVEX: cannot create a %ux%u texture: %s; what it would show is left out.\n", width,
+                     height, problem);
         return nullptr;
     }
     const uint32_t chain = FullChain(width, height);
@@ -106,8 +109,8 @@ std::unique_ptr<GlTexture> GlTexture::Create(GlDevice& device, uint32_t width, u
 
 GlTexture::GlTexture(GlDevice& device, GLuint name, uint32_t width, uint32_t height, uint32_t levels, Pool pool,
                      Format format)
-    : device_(device), name_(name), width_(width), height_(height), levels_(levels), pool_(pool), format_(format),
-      lockCopies_(levels), written_(levels, false)
+    : name_(name), width_(width), height_(height), levels_(levels), pool_(pool), format_(format), lockCopies_(levels),
+      written_(levels, false)
 {
     if (pool == Pool::RenderTarget)
         surface_ = std::make_unique<GlSurface>(device, name, format, width, height);
@@ -199,31 +202,12 @@ Surface* GlTexture::GetSurfaceLevel(uint32_t level)
     return level == 0 ? surface_.get() : nullptr;
 }
 
-namespace {
-
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason, std::string& detail)
-{
-    try {
-        common::FileStream file(common::Utf8ToUtf16(platform::DataPath(path)));
-        bytes.resize(file.GetSize());
-        if (file.Read(bytes.data(), uint32_t(bytes.size())) == bytes.size())
-            return true;
-        reason = "cannot read the whole file";
-    } catch (const common::Error& error) {
-        reason = platform::ErrorCause(error);
-        detail = platform::ErrorChain(error);
-    }
-    return false;
-}
-
-}  // namespace
-
 std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string& path, const std::string& fallback)
 {
     std::vector<uint8_t> bytes;
     std::string reason, detail;
     DdsImage image;
-    if (!ReadBytes(path, bytes, reason, detail) || !ReadDds(bytes, image, reason)) {
+    if (!platform::ReadDataFile(path, bytes, reason, detail) || !ReadDds(bytes, image, reason)) {
         platform::Warning(path, reason, fallback, detail);
         return nullptr;
     }

@@ -57,7 +57,6 @@ private:
     size_t LevelBytes(uint32_t level) const;
     uint32_t LevelPitch(uint32_t level) const;
 
-    GlDevice& device_;
     GLuint name_;
     uint32_t width_, height_, levels_;
     Pool pool_;

@@ -9,5 +9,11 @@ namespace platform {
 const char* OffscreenVideoDriver();
 // Whether a message box can reach the user before video has started.
 bool DesktopReachable();
+// The video driver to start a window with, or null for SDL's own choice: on Linux X11 (or no
+// display) where Wayland cannot connect, which libwayland would otherwise say on stderr.
+const char* WindowVideoDriver();
+// Keeps the sound system's library from printing its own errors on stderr (ALSA's, when no
+// card is there); the program says in one line what the show does without sound.
+void QuietSoundLibrary();
 
 }  // namespace platform

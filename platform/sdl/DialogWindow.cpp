@@ -297,12 +297,12 @@ DialogResult RunDialogWindow(ConfigDialogControls& controls, const DialogProcedu
                                           int(DialogWidth * UnitX + 0.5f), int(DialogHeight * UnitY + 0.5f),
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!window) {
-        std::fprintf(stderr, "Cannot open the configuration dialog: %s\n", SDL_GetError());
+        std::fprintf(stderr, "ZORVEX: cannot open the configuration dialog: %s.\n", SDL_GetError());
         return DialogResult::Unavailable;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        std::fprintf(stderr, "Cannot open the configuration dialog: %s\n", SDL_GetError());
+        std::fprintf(stderr, "ZORVEX: cannot open the configuration dialog: %s.\n", SDL_GetError());
         SDL_DestroyWindow(window);
         return DialogResult::Unavailable;
     }

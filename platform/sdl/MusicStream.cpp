@@ -1,4 +1,5 @@
 #include "platform/MusicStream.h"
+#include "platform/sdl/Desktop.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -16,6 +17,7 @@ public:
 
     bool OpenDevice() override
     {
+        QuietSoundLibrary();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return Fail(SDL_GetError());
         audioStarted = true;

@@ -56,9 +56,9 @@ bool InitVideo(bool offscreen)
 {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    if (offscreen ? StartVideo(OffscreenVideoDriver()) : (StartVideo(nullptr) || StartVideo("offscreen")))
+    if (offscreen ? StartVideo(OffscreenVideoDriver()) : (StartVideo(WindowVideoDriver()) || StartVideo("offscreen")))
         return true;
-    std::fprintf(stderr, "Cannot start video: %s\n", SDL_GetError());
+    std::fprintf(stderr, "ZORVEX: cannot start video: %s; the demo cannot play.\n", SDL_GetError());
     return false;
 }
 
@@ -127,7 +127,8 @@ std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc)
     if (!InitVideo(false))
         return nullptr;
     if (desc.width == 0 || desc.height == 0) {
-        std::fprintf(stderr, "Cannot create the window: the size %ux%u is empty\n", desc.width, desc.height);
+        std::fprintf(stderr, "ZORVEX: cannot create the window: the size %ux%u is empty; the demo cannot play.\n",
+                     desc.width, desc.height);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
@@ -144,19 +145,23 @@ std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc)
     SDL_Window* window = SDL_CreateWindow(desc.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           int(desc.width), int(desc.height), flags);
     if (!window) {
-        std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "ZORVEX: cannot create the window: %s; the demo cannot play.\n", SDL_GetError());
         return nullptr;
     }
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        std::fprintf(stderr, "Cannot create an OpenGL 4.5 core context: %s\n", SDL_GetError());
+        std::fprintf(stderr, "ZORVEX: cannot create an OpenGL 4.5 core context: %s; the demo cannot play.\n",
+                     SDL_GetError());
         SDL_DestroyWindow(window);
         return nullptr;
     }
     SDL_GL_MakeCurrent(window, context);
     // Off screen nobody waits for a monitor, so only a real display is worth the message.
     if (SDL_GL_SetSwapInterval(desc.swapInterval) != 0 && desc.swapInterval != 0 && HasDisplay())
-        std::fprintf(stderr, "Vertical synchronisation is not available: %s\n", SDL_GetError());
+        std::fprintf(stderr,
+                     "ZORVEX: vertical synchronisation is not available (%s); frames are shown as soon as they are "
+                     "drawn and may tear.\n",
+                     SDL_GetError());
     return std::make_unique<MainWindow>(window, context, desc);
 }
 

@@ -127,13 +127,13 @@ void Inject()
         }
 }
 
-void RenderLayer()
+bool RenderLayer()
 {
     UploadDye();
     MarkStage(StageGroup::Scene, "dye upload");
     device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
     if (!resources.effect)
-        return;
+        return false;
     gfx::Effect& effect = *resources.effect;
     effect.SetTexture("g_Texture", resources.fluidTexture.get());
     effect.SetVector("g_Color", state.layerColour);
@@ -145,6 +145,7 @@ void RenderLayer()
         device->DrawPrimitiveUP(gfx::PrimitiveType::TriangleStrip, 2, quad.data(), sizeof(LayerVertex));
         device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
     }
+    return true;
 }
 
 void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float swing, float frequencyX,

@@ -11,7 +11,8 @@ void Start();
 void Stop();
 void Update();  // fixed steps, at most two per frame, backlog dropped
 void Inject();  // one splat of dye and velocity; coloured and black in turn
-void RenderLayer();
+// False when it has nothing to draw with (no effect): the frame under it is left as it was.
+bool RenderLayer();
 void RenderTunnel(float amplitudeX, float amplitudeY, float scrollSpeed, float swing, float frequencyX,
                   float frequencyY);
 

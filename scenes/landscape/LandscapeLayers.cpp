@@ -72,7 +72,8 @@ void BuildKindEntries()
 
 void SetViewSize(float screenWidth, float screenHeight)
 {
-    layers.unitHeight = screenHeight * (bandTop - bandBottom);
+    // The band's share of the height taken in double (0.799999974668026), the product rounded once.
+    layers.unitHeight = static_cast<float>(double(screenHeight) * (double(bandTop) - double(bandBottom)));
     layers.viewWidth = screenWidth / layers.unitHeight;
 }
 

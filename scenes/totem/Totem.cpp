@@ -28,12 +28,6 @@ gfx::Vector4 ToVector(const ColourValue& c)
     return {c.r, c.g, c.b, c.a};
 }
 
-ColourValue FromArgb(uint32_t argb)
-{
-    auto channel = [argb](int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; };
-    return {channel(16), channel(8), channel(0), channel(24)};
-}
-
 double SegmentBottom(const TotemSegment& segment)
 {
     return segment.endRow * static_cast<double>(layout.cellSize) - state.scroll;
@@ -158,40 +152,30 @@ void RecolourSegment(TotemSegment& segment)
     for (TotemSprite& sprite : segment.sprites) {
         if (sprite.tile >= FirstBannerTile)
             continue;
-        if ((DemoRandom::NextDraw() & 3) == 0) {
+        // Rebuilt from its cells: in a mirrored copy it comes back the right way up, at its
+        // source's place.
+        if ((DemoRandom::NextDraw() & 3) == 0)
             RecolourSprite(sprite);
-            // A mirrored copy keeps its source's cells; turn the new sprite upside down to match.
-            if (segment.mirrored)
-                MirrorSpriteRows(sprite, segment.endRow - segment.startRow);
-        }
     }
 }
 
 void Render()
 {
-    if (!resources.totemEffect)
-        return;
-    gfx::Effect& effect = *resources.totemEffect;
     const float cellSize = layout.cellSize;
     const float columnLeft = layout.columnLeft;
 
+    // The band's background: both halves, full height. The rest of the target keeps the fluid.
+    const gfx::Rect band{static_cast<int>(columnLeft), 0, static_cast<int>(2 * columns * cellSize + columnLeft),
+                         static_cast<int>(settings.presentParameters.BackBufferHeight)};
+    device->ClearRect(band, gfx::ClearTarget, state.backgroundColour, 1.0f, 0);
+    MarkStage(StageGroup::Scene, "band");
+    if (!resources.totemEffect)
+        return;
+
+    gfx::Effect& effect = *resources.totemEffect;
     effect.SetTechnique("Object");
     const gfx::EffectPass pass(effect);
     device->SetFVF(gfx::VertexFormat::XyzrhwTex1);
-
-    // The band's background: both halves, full height. The rest of the target keeps the fluid.
-    const float left = static_cast<float>(static_cast<int>(columnLeft)) - 0.5f;
-    const float right = static_cast<float>(static_cast<int>(2 * columns * cellSize + columnLeft)) - 0.5f;
-    const float bottom = static_cast<float>(settings.presentParameters.BackBufferHeight) - 0.5f;
-    const TotemVertex background[4] = {{left, -0.5f, 0.5f, 1.0f, 0.5f, 0.5f},
-                                       {right, -0.5f, 0.5f, 1.0f, 0.5f, 0.5f},
-                                       {left, bottom, 0.5f, 1.0f, 0.5f, 0.5f},
-                                       {right, bottom, 0.5f, 1.0f, 0.5f, 0.5f}};
-    const ColourValue backgroundTint = FromArgb(state.backgroundColour);
-    effect.SetTexture("ObjectTexture", whiteTexture.get());
-    DrawQuad(background, backgroundTint, backgroundTint);
-    MarkStage(StageGroup::Scene, "band");
-
     effect.SetTexture("ObjectTexture", resources.totemAtlas.get());
     for (const TotemSegment& segment : state.segmentQueue) {
         const double yOffset = static_cast<float>(segment.startRow * static_cast<double>(cellSize) - state.scroll);

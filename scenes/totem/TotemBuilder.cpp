@@ -297,14 +297,6 @@ void BuildSegment(std::deque<TotemSegment>& queue)
     ++layout.buildCount;
 }
 
-void MirrorSpriteRows(TotemSprite& sprite, uint32_t rows)
-{
-    // Pixel edges run from -0.5 to H - 0.5, so the mirror of y is H - 1 - y.
-    const float height = static_cast<float>(rows) * layout.cellSize;
-    for (TotemVertex& v : sprite.quad)
-        v.y = height - 1.0f - v.y;
-}
-
 TotemSegment MirrorSegment(const TotemSegment& source)
 {
     TotemSegment copy;
@@ -313,8 +305,11 @@ TotemSegment MirrorSegment(const TotemSegment& source)
     copy.endRow = copy.startRow + rows;
     copy.mirrored = true;
     copy.sprites = source.sprites;
+    // Upside down within the segment's height; the cells stay the source's.
+    const float height = static_cast<float>(rows) * layout.cellSize;
     for (TotemSprite& s : copy.sprites)
-        MirrorSpriteRows(s, rows);
+        for (TotemVertex& v : s.quad)
+            v.y = height - v.y;
     return copy;
 }
 

@@ -145,7 +145,5 @@ TotemSprite MakeTileSprite(int cellX, int cellY, float scale, uint32_t tile, boo
 // Appends one segment to the back of the queue, sometimes followed by its mirrored copy.
 void BuildSegment(std::deque<TotemSegment>& queue);
 TotemSegment MirrorSegment(const TotemSegment& source);
-// Turns a sprite of a segment `rows` high upside down within that segment.
-void MirrorSpriteRows(TotemSprite& sprite, uint32_t rows);
 
 }  // namespace Totem

@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "core/Settings.h"
+#include "platform/DataPath.h"
 #include "platform/MusicStream.h"
+#include "tests/support/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -52,6 +57,7 @@ protected:
         fake = FakeLog{};
         settings = Settings{};
         SetMusicStreamFactory(CreateFake);
+        platform::SetDataBase(std::string(ZORVEX_BIN_DIR) + "/");  // the track is read before it plays
     }
     void TearDown() override
     {
@@ -146,6 +152,43 @@ TEST_F(Music, FailureWarnsOnceAndLeavesTheDemoSilent)
         ReleaseMusic();
         EXPECT_EQ(fake.calls.size(), calls);
     }
+}
+
+// A broken track is named once, before any sound system starts, whether or not it would play.
+TEST_F(Music, ABrokenTrackIsNamedOnceAndAnUnplayableOneIsNotOpened)
+{
+    const TempFolder folder;
+    std::filesystem::create_directories(std::filesystem::path(folder.Path()) / "Data");
+    platform::SetDataBase(folder.Path() + "/");
+    const std::string track = folder.Path() + "/Data/DP by Dorv.ogg";
+    std::ifstream whole(std::string(ZORVEX_BIN_DIR) + "/Data/DP by Dorv.ogg", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool plays;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"cut", bytes.substr(0, bytes.size() * 2 / 5), true, "playing its first"},
+        {"empty", "", false, "playing without music"},
+    };
+    for (bool enabled : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (enabled ? ", music on" : ", music off"));
+            fake = FakeLog{};
+            settings.musicEnabled = enabled;
+            std::ofstream(track, std::ios::binary) << c.bytes;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(StartMusicPaused(), enabled && c.plays);
+            const std::string warning = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+            EXPECT_EQ(warning.rfind("ZORVEX: Data/DP by Dorv.ogg: ", 0), 0u) << warning;
+            EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
+            EXPECT_EQ(BrokenSoundtrackPlays(), std::optional<bool>(c.plays));
+            EXPECT_EQ(fake.created, enabled && c.plays ? 1 : 0);
+            ReleaseMusic();
+        }
 }
 
 }  // namespace

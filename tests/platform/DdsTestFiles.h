@@ -62,8 +62,10 @@ inline std::vector<uint8_t> RedDxt1(uint32_t width, uint32_t height)
 {
     std::vector<uint8_t> bytes = DdsHeader(width, height, 1, "DXT1");
     const uint8_t block[8] = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0};
-    for (uint32_t i = 0; i < ((width + 3) / 4) * ((height + 3) / 4); ++i)
-        bytes.insert(bytes.end(), block, block + 8);
+    const size_t header = bytes.size(), blocks = ((width + 3) / 4) * ((height + 3) / 4);
+    bytes.resize(header + blocks * sizeof block);
+    for (size_t i = 0; i < blocks; ++i)
+        std::memcpy(&bytes[header + i * sizeof block], block, sizeof block);
     return bytes;
 }
 

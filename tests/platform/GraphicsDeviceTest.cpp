@@ -108,6 +108,24 @@ TEST_F(DeviceTest, RenderTargetLargerThanTheBackBufferDrawsWithDepth)
     EXPECT_EQ(Pixel(rgb, Width - 10, Height - 10), (Rgb{0, 0, 0}));
 }
 
+// A rectangle counts from the target's top-left pixel, right and bottom exclusive, and leaves
+// every other pixel (and later draws) alone.
+TEST_F(DeviceTest, ClearRectClearsOnlyItsRectangle)
+{
+    const gfx::Rect rect{3, 2, 9, 7};
+    device->Clear(gfx::ClearTarget, 0xFF0000FF, 1.0f, 0);
+    device->ClearRect(rect, gfx::ClearTarget, 0xFFFF8000, 1.0f, 0);
+    const auto rgb = ReadBack();
+    for (uint32_t y = 0; y < Height; ++y)
+        for (uint32_t x = 0; x < Width; ++x) {
+            const bool inside = int(x) >= rect.left && int(x) < rect.right && int(y) >= rect.top &&
+                                int(y) < rect.bottom;
+            ASSERT_EQ(Pixel(rgb, x, y), inside ? (Rgb{255, 128, 0}) : (Rgb{0, 0, 255})) << x << "," << y;
+        }
+    device->Clear(gfx::ClearTarget, 0xFF00FF00, 1.0f, 0);
+    EXPECT_EQ(Pixel(ReadBack(), Width - 1, Height - 1), (Rgb{0, 255, 0})) << "the rectangle stays on the clear";
+}
+
 TEST_F(DeviceTest, DestroyingTheCurrentTargetFallsBackToTheBackBuffer)
 {
     auto target = device->CreateTexture(16, 16, 1, gfx::Pool::RenderTarget, gfx::Format::A8R8G8B8);

@@ -30,6 +30,12 @@ public:
         clearColour = colour;
         log_.push_back("Clear " + std::to_string(colour));
     }
+    void ClearRect(const gfx::Rect& rect, uint32_t flags, uint32_t colour, float z, uint32_t stencil) override
+    {
+        Clear(flags, colour, z, stencil);
+        log_.back() += " in " + std::to_string(rect.left) + "," + std::to_string(rect.top) + "-" +
+                       std::to_string(rect.right) + "," + std::to_string(rect.bottom);
+    }
     gfx::Surface* GetRenderTarget(uint32_t) override
     {
         log_.push_back("GetRenderTarget");

@@ -12,4 +12,11 @@ bool DesktopReachable()
     return true;
 }
 
+const char* WindowVideoDriver()
+{
+    return nullptr;
+}
+
+void QuietSoundLibrary() {}
+
 }  // namespace platform

@@ -45,6 +45,7 @@ void RunPostProcess() { Record("RunPostProcess"); }
 gfx::Surface* sceneSurfaceStub = nullptr;
 gfx::Surface* SceneSurface() { return sceneSurfaceStub; }
 bool circleRenderThrows = false;
+bool fluidLayerDraws = true;
 
 namespace Circle {
 void Load() { Record("Circle::Load"); }
@@ -97,7 +98,11 @@ void Start()
 void Stop() { Record("Fluid::Stop"); }
 void Update() { Record("Fluid::Update"); }
 void Inject() { Record("Fluid::Inject"); }
-void RenderLayer() { Record("Fluid::RenderLayer"); }
+bool RenderLayer()
+{
+    Record("Fluid::RenderLayer");
+    return fluidLayerDraws;
+}
 void RenderTunnel(float, float, float, float, float, float) { Record("Fluid::RenderTunnel"); }
 }  // namespace Fluid
 
@@ -114,6 +119,7 @@ void ResetDemoState()
     device = std::make_unique<RecordingDevice>(calls);
     sceneSurfaceStub = nullptr;
     circleRenderThrows = false;
+    fluidLayerDraws = true;
     calls.clear();
 }
 // clang-format on

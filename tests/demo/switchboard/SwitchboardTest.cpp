@@ -89,6 +89,7 @@ TEST(Switchboard, RenderSceneDrawsFluidOverScenesButUnderTheTotem)
         SceneKind kind;
         bool fluid;
         std::vector<std::string> expected;
+        bool layerDraws = true;  // false: the fluid runs without its effect
     };
     const std::string black = "Clear " + std::to_string(0xFF000000u);
     const Case cases[] = {
@@ -100,11 +101,16 @@ TEST(Switchboard, RenderSceneDrawsFluidOverScenesButUnderTheTotem)
         {SceneKind::FluidTunnel, true, {"Fluid::RenderTunnel", "DrawOverlay", "DrawCredits"}},
         {SceneKind::None, true, {"Fluid::RenderLayer", "DrawOverlay", "DrawCredits"}},
         {SceneKind::None, false, {black, "DrawOverlay", "DrawCredits"}},
+        // Where the fluid is the background and cannot draw, the frame is cleared as without it.
+        {SceneKind::None, true, {"Fluid::RenderLayer", black, "DrawOverlay", "DrawCredits"}, false},
+        {SceneKind::Totem, true, {"Fluid::RenderLayer", black, "Totem::Render", "DrawOverlay", "DrawCredits"}, false},
+        {SceneKind::Circle, true, {"Circle::Render", "Fluid::RenderLayer", "DrawOverlay", "DrawCredits"}, false},
     };
     for (const Case& c : cases) {
         ResetDemoState();
         sceneKind = c.kind;
         fluidActive = c.fluid;
+        fluidLayerDraws = c.layerDraws;
         RenderScene();
         EXPECT_EQ(calls, c.expected) << static_cast<int>(c.kind);
     }

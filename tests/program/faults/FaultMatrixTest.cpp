@@ -44,6 +44,7 @@ struct Case {
     int exitCode = -1;
     std::string log{};
     double bandLit = -1.0;       // the landscape atlas's cases: share of the band's middle that is lit
+    double staleLit = -1.0;      // the fluid's cases: share lit where the frame must be black
     render::Image modelFrame{};  // the wire-frame models' cases: a frame that shows the model
 };
 
@@ -56,6 +57,13 @@ constexpr int ShowFrames = 128;
 // the frame at 46 s lies inside the landscape.
 const std::string LandscapeAtlas = "Data/Landscape/LandscapeAssets.dds";
 constexpr int LandscapeFrame = 46;
+
+// Where the fluid is the background and cannot draw, the frame is cleared black as when it does
+// not run, not left with the frame before: the top of the credits (the text sits lower) and the
+// sides of the first Totem's band.
+const std::string FluidEffect = "Data/FluidSim.fo";
+constexpr int CreditsFrame = 6;
+constexpr int TotemFrame = 52;
 
 bool IsModel(const std::string& file)
 {
@@ -82,13 +90,27 @@ double ChangedShare(const render::Image& a, const render::Image& b)
     return double(changed) / (a.width * a.height);
 }
 
-double BandLit(const render::Image& image)
+// Share of the pixels lit in the rectangle [x0, x1) x [y0, y1); 1 for a frame not written.
+double LitShare(const render::Image& image, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1)
 {
     int lit = 0, all = 0;
-    for (uint32_t y = image.height / 4; y < image.height * 3 / 4; ++y)
-        for (uint32_t x = 0; x < image.width; ++x, ++all)
+    for (uint32_t y = y0; y < y1; ++y)
+        for (uint32_t x = x0; x < x1; ++x, ++all)
             lit += image.Brightness(x, y) > 24;
-    return all ? double(lit) / all : 0.0;
+    return all ? double(lit) / all : 1.0;
+}
+
+double BandLit(const render::Image& image)
+{
+    return LitShare(image, 0, image.height / 4, image.width, image.height * 3 / 4);
+}
+
+double StaleLit(const render::CaptureRun& run)
+{
+    const render::Image credits = render::LoadFrame(run, CreditsFrame);
+    const render::Image totem = render::LoadFrame(run, TotemFrame);
+    return std::max(LitShare(credits, 0, 0, credits.width, credits.height / 4),
+                    LitShare(totem, 0, 0, totem.width * 15 / 100, totem.height));
 }
 
 bool IsSoundtrack(const std::string& file)
@@ -150,6 +172,8 @@ void RunCase(Case& c, const fs::path& root)
     run.folder = output;
     if (c.file == LandscapeAtlas)
         c.bandLit = BandLit(render::LoadFrame(run, LandscapeFrame));
+    if (c.file == FluidEffect)
+        c.staleLit = StaleLit(run);
     if (const auto model = ModelFrames.find(c.file); model != ModelFrames.end())
         c.modelFrame = render::LoadFrame(run, model->second);
     fs::remove_all(folder);
@@ -239,6 +263,9 @@ TEST(FaultMatrix, EveryBrokenDataFileIsNamedOnceAndTheShowPlaysToItsEnd)
         EXPECT_EQ(warnings[0].find(ZORVEX_BIN_DIR), std::string::npos) << "the path is shown relative to Data/";
         if (c.file == LandscapeAtlas) {
             EXPECT_GT(c.bandLit, 0.9) << "the landscape without its atlas draws its sprites as black boxes";
+        }
+        if (c.file == FluidEffect) {
+            EXPECT_LT(c.staleLit, 0.02) << "without the fluid an earlier frame shows where it should have drawn";
         }
         // For the report: the table of cases and what they print.
         std::printf("%-36s %-9s %s\n", c.file.c_str(), Name(c.fault), warnings[0].c_str());

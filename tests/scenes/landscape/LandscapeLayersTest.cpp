@@ -86,7 +86,7 @@ TEST_F(LandscapeLayers, AtlasCoordinatesSitHalfATexelInside)
 
 TEST_F(LandscapeLayers, ViewSizeFollowsTheScreen)
 {
-    EXPECT_FLOAT_EQ(layers.unitHeight, 576.0f);
+    EXPECT_EQ(layers.unitHeight, 576.0f) << "720 x 0.799999974668026, rounded once";
     EXPECT_NEAR(layers.viewWidth, 1280.0 / 576.0, 1e-6);
 }
 

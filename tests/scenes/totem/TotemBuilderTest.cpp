@@ -179,8 +179,7 @@ TEST_F(TotemBuilder, MirroredCopyShowsTheSourceUpsideDownBelowIt)
             EXPECT_EQ(b.quad[v].x, a.quad[v].x);
             EXPECT_EQ(b.quad[v].u, a.quad[v].u);
             EXPECT_EQ(b.quad[v].v, a.quad[v].v);
-            // Pixel edges -0.5 and H - 0.5 trade places: the copy meets its source without a seam.
-            EXPECT_FLOAT_EQ(b.quad[v].y, height - 1.0f - a.quad[v].y);
+            EXPECT_FLOAT_EQ(b.quad[v].y, height - a.quad[v].y);
         }
     }
 }

@@ -192,37 +192,54 @@ TEST_F(TotemScene, RetintEveryHalfBeatLeavesBannersAndPlacesAlone)
     EXPECT_LT(changed, total * 9 / 10);
 }
 
-// Every sprite of a segment lies inside its own cells, in the segment's pixels.
-void ExpectSpritesInTheirCells(const TotemSegment& segment)
+// The sprite lies inside its own cells, in its segment's pixels, read upside down when `mirrored`.
+void ExpectSpriteInItsCells(const TotemSprite& s, uint32_t rows, bool mirrored)
 {
-    const uint32_t rows = segment.endRow - segment.startRow;
-    for (const TotemSprite& s : segment.sprites) {
-        int w = tileCatalog[s.tile].cellsWide * (s.scale == 2.0f ? 2 : 1);
-        int h = tileCatalog[s.tile].cellsHigh * (s.scale == 2.0f ? 2 : 1);
-        if (s.rotation % 2)
-            std::swap(w, h);
-        // A mirrored copy shows the cells of its source upside down.
-        const int top = segment.mirrored ? int(rows) - s.cellY - h : s.cellY;
-        for (const TotemVertex& v : s.quad) {
-            EXPECT_GE(v.y, top * layout.cellSize - 0.5f - 1e-3f);
-            EXPECT_LE(v.y, (top + h) * layout.cellSize - 0.5f + 1e-3f);
-            EXPECT_GE(v.x, s.cellX * layout.cellSize - 0.5f - 1e-3f);
-            EXPECT_LE(v.x, (s.cellX + w) * layout.cellSize - 0.5f + 1e-3f);
-        }
+    int w = tileCatalog[s.tile].cellsWide * (s.scale == 2.0f ? 2 : 1);
+    int h = tileCatalog[s.tile].cellsHigh * (s.scale == 2.0f ? 2 : 1);
+    if (s.rotation % 2)
+        std::swap(w, h);
+    const int top = mirrored ? int(rows) - s.cellY - h : s.cellY;
+    // A mirrored vertex y is H - y, so the copy's pixel edges run one pixel lower.
+    const float shift = mirrored ? 1.0f : 0.0f;
+    for (const TotemVertex& v : s.quad) {
+        EXPECT_GE(v.y, top * layout.cellSize - 0.5f + shift - 1e-3f);
+        EXPECT_LE(v.y, (top + h) * layout.cellSize - 0.5f + shift + 1e-3f);
+        EXPECT_GE(v.x, s.cellX * layout.cellSize - 0.5f - 1e-3f);
+        EXPECT_LE(v.x, (s.cellX + w) * layout.cellSize - 0.5f + 1e-3f);
     }
 }
 
-TEST_F(TotemScene, RetintedSpritesOfAMirroredCopyStayMirrored)
+// A re-tinted sprite of a mirrored copy is rebuilt from its cells: at its source's place, the
+// right way up, with new flips and colours; the others stay mirrored.
+TEST_F(TotemScene, RetintedSpritesOfAMirroredCopyReturnToTheirCells)
 {
     DemoRandom::state = 5;
     std::deque<TotemSegment> queue;
     while (queue.empty() || !queue.back().mirrored)
         BuildSegment(queue);
     TotemSegment& copy = queue.back();
-    ExpectSpritesInTheirCells(copy);
-    for (int pass = 0; pass < 12; ++pass)
-        RecolourSegment(copy);
-    ExpectSpritesInTheirCells(copy);
+    const uint32_t rows = copy.endRow - copy.startRow;
+    const std::vector<TotemSprite> before = copy.sprites;
+    RecolourSegment(copy);
+    int retinted = 0;
+    for (size_t i = 0; i < copy.sprites.size(); ++i) {
+        const TotemSprite& s = copy.sprites[i];
+        const bool kept = SameSprite(s, before[i]);
+        retinted += kept ? 0 : 1;
+        if (kept) {
+            ExpectSpriteInItsCells(s, rows, true);
+            continue;
+        }
+        ExpectSpriteInItsCells(s, rows, false);
+        const TotemSprite rebuilt = MakeTileSprite(s.cellX, s.cellY, s.scale, s.tile, false, false, s.rotation,
+                                                   s.colour0, s.colour1);
+        for (int v = 0; v < 4; ++v) {
+            EXPECT_EQ(s.quad[v].x, rebuilt.quad[v].x);
+            EXPECT_EQ(s.quad[v].y, rebuilt.quad[v].y);
+        }
+    }
+    EXPECT_GT(retinted, 0);
 }
 
 }  // namespace
