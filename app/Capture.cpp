@@ -1,5 +1,6 @@
 #include "app/Capture.h"
 
+#include "app/FrameQueue.h"
 #include "app/PartialFile.h"
 #include "app/VideoCheck.h"
 #include "demo/Music.h"
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 CaptureOptions captureOptions;
 
@@ -41,10 +43,16 @@ struct CaptureOutput {
     double outputSeconds = 0.0;  // spent handing frames over: waiting on ffmpeg, or writing PNGs
     bool terminal = false;
     bool barShown = false;  // the progress bar is on the terminal's last line
+    bool firstHandedOver = false;
 };
 CaptureOutput output;
 platform::FileLock targetLock;   // held from the opening of the output to its end
 platform::ChildProcess encoder;  // ffmpeg, while a video is captured
+FrameQueue frames;               // from the drawing to the encoder, the frame files or the page
+
+// Frames between the drawing and the end of their delivery to ffmpeg: enough to even out a slow
+// frame on either side, few enough to keep the memory small (one 1080p frame is 6 MB).
+constexpr size_t QueuedVideoFrames = 4;
 
 int64_t FrameAt(double seconds, uint32_t rate)
 {
@@ -326,6 +334,70 @@ void ReportProgress(bool final)
     }
 }
 
+bool HandOver(QueuedFrame& frame)
+{
+    const bool ok = platform::HandFrameToHost(frame.index, output.width, output.height, frame.rgb);
+    if (!ok)
+        std::fprintf(stderr, "ZORVEX: the page did not take frame %lld.\n", static_cast<long long>(frame.index));
+    return ok;
+}
+
+bool Encode(QueuedFrame& frame)
+{
+    // A refused frame means ffmpeg has stopped: why is in what it printed, which it has finished
+    // once it ends (the close tells it).
+    return std::fwrite(frame.rgb.data(), 1, frame.rgb.size(), encoder.Stream()) == frame.rgb.size();
+}
+
+bool CompressPng(QueuedFrame& frame)
+{
+    return platform::EncodePng(output.width, output.height, frame.rgb, frame.encoded);
+}
+
+bool WritePngFile(QueuedFrame& frame)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(frame.index));
+    const std::string file = common::Utf8FromPath(common::PathFromUtf8(output.partialPath) / name);
+    errno = 0;
+    const bool ok = !frame.encoded.empty() && platform::WriteEncodedPng(file, frame.encoded);
+    if (ok) {
+        output.frameNames.push_back(name);
+    } else {
+        const std::string why = errno ? std::strerror(errno) : "the frame cannot be encoded";
+        BreakProgressLine();
+        std::fprintf(stderr, "ZORVEX: cannot write the captured frame \"%s\": %s.\n",
+                     common::Utf8FromPath(common::PathFromUtf8(captureOptions.path) / name).c_str(), why.c_str());
+    }
+    return ok;
+}
+
+// Runs where the queue delivers: one frame at a time, in order.
+bool Delivered(bool ok)
+{
+    if (ok) {
+        ++output.written;
+        ReportProgress(false);
+    }
+    return ok;
+}
+
+void StartQueue(const CaptureOptions& options)
+{
+    if (platform::HostTakesFrames()) {
+        frames.Start(0, 1, nullptr, [](QueuedFrame& frame) { return Delivered(HandOver(frame)); });
+    } else if (IsVideoPath(options.path)) {
+        frames.Start(1, QueuedVideoFrames, nullptr, [](QueuedFrame& frame) { return Delivered(Encode(frame)); });
+    } else {
+        // PNG compression is the slow part (about 0.1 s a 1080p frame): up to eight workers share
+        // it, leaving a core to the drawing, with one frame more waiting than they hold.
+        const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+        const size_t workers = std::min<size_t>(8, cores - 1);
+        frames.Start(workers, workers + 1, CompressPng,
+                     [](QueuedFrame& frame) { return Delivered(WritePngFile(frame)); });
+    }
+}
+
 }  // namespace
 
 int64_t FirstCaptureFrame(const CaptureOptions& options)
@@ -351,8 +423,10 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
     output.height = height;
     output.totalFrames = totalFrames;
     output.terminal = platform::ErrorIsTerminal();
-    if (platform::HostTakesFrames())
+    if (platform::HostTakesFrames()) {
+        StartQueue(options);
         return true;
+    }
     bool opened;
     if (IsVideoPath(options.path)) {
         opened = LockTarget(options.path, false);
@@ -364,51 +438,43 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
     } else {
         opened = OpenFrameFolder(options.path);
     }
-    if (!opened)
+    if (opened)
+        StartQueue(options);
+    else
         RemoveRunLeftovers(false);
     return opened;
 }
 
-bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::vector<uint8_t>& rgb)
+bool WriteCaptureFrame(int64_t index, std::vector<uint8_t>& rgb)
 {
-    bool ok;
     const Clock::time_point handOver = Clock::now();
-    if (output.written == 0)
+    if (!output.firstHandedOver) {
+        output.firstHandedOver = true;
         output.started = output.lastReport = handOver;  // the figures count from the first frame written
-    if (platform::HostTakesFrames()) {
-        ok = platform::HandFrameToHost(index, output.width, output.height, rgb);
-        if (!ok)
-            std::fprintf(stderr, "ZORVEX: the page did not take frame %lld.\n", static_cast<long long>(index));
-    } else if (encoder.Running()) {
-        ok = std::fwrite(rgb.data(), 1, rgb.size(), encoder.Stream()) == rgb.size();
-        // ffmpeg has stopped: why is in what it printed, which it has finished once it ends.
-        output.encoderFailed = !ok;
-    } else {
-        char name[32];
-        std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(index));
-        const std::string file = common::Utf8FromPath(common::PathFromUtf8(output.partialPath) / name);
-        errno = 0;
-        ok = platform::WritePng(file, output.width, output.height, rgb);
-        if (ok) {
-            output.frameNames.push_back(name);
-        } else {
-            const std::string why = errno ? std::strerror(errno) : "the frame cannot be encoded";
-            BreakProgressLine();
-            std::fprintf(stderr, "ZORVEX: cannot write the captured frame \"%s\": %s.\n",
-                         common::Utf8FromPath(common::PathFromUtf8(options.path) / name).c_str(), why.c_str());
-        }
     }
+    const bool ok = frames.Push(index, rgb);
     output.outputSeconds += std::chrono::duration<double>(Clock::now() - handOver).count();
-    if (ok) {
-        ++output.written;
-        ReportProgress(false);
-    }
     return ok;
 }
 
 bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
 {
     const Clock::time_point handOver = Clock::now();
+    bool delivered = false;
+    if (complete) {
+        delivered = frames.Finish();
+    } else {
+        // A frame that failed before the close is the output's own failure, whose cause is told
+        // below. Otherwise ffmpeg is stopped at once, which also lets go a worker writing to it.
+        const bool failed = frames.Failed();
+        if (!failed)
+            encoder.Kill();
+        frames.Abandon();
+        output.encoderFailed = failed && encoder.Running();
+    }
+    if (complete && !delivered)
+        output.encoderFailed = encoder.Running();  // the last frames were refused
+    complete = complete && delivered;
     bool ok = complete;
     if (!complete)
         BreakProgressLine();

@@ -25,7 +25,9 @@ bool IsVideoPath(const std::string& path);
 // The output, opened before anything is drawn: the target locked against a second capture, and
 // a video's encoder started. Each returns false after printing why.
 bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t height, int64_t totalFrames);
-bool WriteCaptureFrame(const CaptureOptions& options, int64_t index, const std::vector<uint8_t>& rgb);
+// Hands the frame over to be written beside the drawing, taking `rgb` and leaving a spare buffer
+// in its place; false once the output has failed.
+bool WriteCaptureFrame(int64_t index, std::vector<uint8_t>& rgb);
 // Finishes the output: a video replaces an earlier file only once ffprobe finds it whole, and
 // frames move from their hidden folder into the capture folder only once all are written.
 // `complete` false throws the unfinished output away.

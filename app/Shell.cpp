@@ -18,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 
 std::unique_ptr<platform::Window> mainWindow;
 
@@ -34,6 +35,10 @@ bool showStarted = false;
 int64_t frameCalls = 0;          // RenderFrame calls since loading ended (capture)
 int64_t captureFramePeriod = 0;  // virtual ticks per frame
 std::vector<uint8_t> captureRgb;
+std::deque<int64_t> captureReads;  // frames whose pixels the driver is still copying aside
+
+// Pictures read back at once: the driver copies one aside while the next ones are drawn.
+constexpr size_t CaptureReadsInFlight = 2;
 bool captureOpened = false;
 
 // Ctrl+C, a termination request or a closed terminal (SIGINT, SIGTERM, SIGHUP): the loop ends the show at the next frame, as Escape does; a capture or a
@@ -71,6 +76,7 @@ void ResetRunState()
     frameCalls = 0;
     captureFramePeriod = 0;
     captureOpened = false;
+    captureReads.clear();
     stopSignal = 0;
 }
 
@@ -96,6 +102,14 @@ void UpdatePerformanceMonitor()
     framesCounted = 0;
 }
 
+bool WriteOldestRead()
+{
+    platform::FinishReadBack(*device, captureRgb);
+    const int64_t index = captureReads.front();
+    captureReads.pop_front();
+    return WriteCaptureFrame(index, captureRgb);
+}
+
 // The picture composed in call k shows the update of call k - 1, that is frame k - 1.
 void CaptureFrame()
 {
@@ -107,13 +121,25 @@ void CaptureFrame()
         return;
     if (exitResult != 0)
         return;  // the output already failed; the close request is on its way
-    platform::ReadBackBuffer(*device, captureRgb);
-    if (!WriteCaptureFrame(captureOptions, index, captureRgb)) {
+    platform::StartReadBack(*device);
+    captureReads.push_back(index);
+    // A page that takes the frames gets each at once: its pixels are read synchronously anyway.
+    const size_t inFlight = platform::HostTakesFrames() ? 0 : CaptureReadsInFlight;
+    if (captureReads.size() > inFlight && !WriteOldestRead()) {
         exitResult = -1;
         PostCloseRequest();
     } else if (end >= 0 && index + 1 >= end) {
         PostCloseRequest();  // nothing after the range is written, so stop here
     }
+}
+
+// The frames still being read back go out before the output closes.
+bool WriteCapturedReads()
+{
+    bool ok = true;
+    while (ok && !captureReads.empty())
+        ok = WriteOldestRead();
+    return ok;
 }
 
 // The capture's output is opened before anything is drawn, so that a missing encoder or a target
@@ -260,6 +286,8 @@ int FinishDemo()
     if (OffScreen() && stopSignal) {
         AbandonInterruptedRun();
     } else {
+        if (captureOpened && exitResult == 0 && !WriteCapturedReads())
+            exitResult = -1;
         if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
             exitResult = -1;
         if (benchmarkOptions.active && showStarted && !FinishBenchmark())

@@ -137,6 +137,18 @@ StreamBuffer::~StreamBuffer()
     Release();
 }
 
+namespace {
+
+// Returns once the driver has passed the fence, which is then gone.
+void WaitAndDelete(GLsync fence)
+{
+    while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+    }
+    glDeleteSync(fence);
+}
+
+}  // namespace
+
 size_t StreamBuffer::Write(const void* data, size_t bytes, size_t alignment)
 {
     if (bytes + alignment > segmentSize_) {
@@ -151,9 +163,7 @@ size_t StreamBuffer::Write(const void* data, size_t bytes, size_t alignment)
         fences_[segment_] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         segment_ = (segment_ + 1) % SegmentCount;
         if (GLsync& fence = fences_[segment_]) {
-            while (glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
-            }
-            glDeleteSync(fence);
+            WaitAndDelete(fence);
             fence = nullptr;
         }
         at = (segment_ * segmentSize_ + alignment - 1) / alignment * alignment;
@@ -229,6 +239,14 @@ GlDevice::~GlDevice()
 {
     if (fence_)
         glDeleteSync(fence_);
+    for (const PendingRead& read : reads_) {
+        if (read.fence)
+            glDeleteSync(read.fence);
+        if (read.buffer)
+            spareReadBuffers_.push_back(read.buffer);
+    }
+    if (!spareReadBuffers_.empty())
+        glDeleteBuffers(GLsizei(spareReadBuffers_.size()), spareReadBuffers_.data());
     target_ = nullptr;
     backBuffer_.reset();
     glDeleteVertexArrays(GLsizei(vertexArrays_.size()), vertexArrays_.data());
@@ -488,6 +506,52 @@ void GlDevice::ReadBackBuffer(std::vector<uint8_t>& rgb)
     glGetTextureImage(backColour_, 0, GL_RGB, GL_UNSIGNED_BYTE, GLsizei(rgb.size()), rgb.data());
 }
 
+#ifdef __EMSCRIPTEN__
+void GlDevice::StartReadBack()
+{
+    PendingRead read;
+    ReadBackBuffer(read.rgb);
+    reads_.push_back(std::move(read));
+}
+
+void GlDevice::FinishReadBack(std::vector<uint8_t>& rgb)
+{
+    rgb.swap(reads_.front().rgb);
+    reads_.pop_front();
+}
+#else
+void GlDevice::StartReadBack()
+{
+    const GLsizeiptr bytes = GLsizeiptr(width_) * height_ * 3;
+    PendingRead read;
+    if (spareReadBuffers_.empty()) {
+        glCreateBuffers(1, &read.buffer);
+        glNamedBufferStorage(read.buffer, bytes, nullptr, GL_MAP_READ_BIT);
+    } else {
+        read.buffer = spareReadBuffers_.back();
+        spareReadBuffers_.pop_back();
+    }
+    // With a pack buffer bound the copy is queued like a draw, and the pointer is an offset.
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, read.buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(backColour_, 0, GL_RGB, GL_UNSIGNED_BYTE, GLsizei(bytes), nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    read.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();  // starts the copy now, not when the next picture is drawn
+    reads_.push_back(std::move(read));
+}
+
+void GlDevice::FinishReadBack(std::vector<uint8_t>& rgb)
+{
+    PendingRead read = std::move(reads_.front());
+    reads_.pop_front();
+    WaitAndDelete(read.fence);
+    rgb.resize(size_t(width_) * height_ * 3);
+    glGetNamedBufferSubData(read.buffer, 0, GLsizeiptr(rgb.size()), rgb.data());
+    spareReadBuffers_.push_back(read.buffer);
+}
+#endif
+
 }  // namespace gfx
 
 namespace platform {
@@ -500,6 +564,16 @@ std::unique_ptr<gfx::Device> CreateDevice(Window& window)
 void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb)
 {
     static_cast<gfx::GlDevice&>(device).ReadBackBuffer(rgb);
+}
+
+void StartReadBack(gfx::Device& device)
+{
+    static_cast<gfx::GlDevice&>(device).StartReadBack();
+}
+
+void FinishReadBack(gfx::Device& device, std::vector<uint8_t>& rgb)
+{
+    static_cast<gfx::GlDevice&>(device).FinishReadBack(rgb);
 }
 
 void FinishDrawing(gfx::Device&)

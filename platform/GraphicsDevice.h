@@ -3,7 +3,9 @@
 #include "platform/GlApi.h"
 
 #include <array>
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "platform/GraphicsTexture.h"
 #include "platform/MainWindow.h"
@@ -94,13 +96,24 @@ public:
     // The driver's anisotropic filtering limit; 1 where it offers none.
     float MaxAnisotropy() const { return maxAnisotropy_; }
     void ReadBackBuffer(std::vector<uint8_t>& rgb);
+    void StartReadBack();
+    void FinishReadBack(std::vector<uint8_t>& rgb);
     // A fence after what has been drawn so far, and whether the driver has passed it (true when
     // none is set); polling never waits.
     void SetFence();
     bool FencePassed();
 
 private:
+    // A picture copied aside by StartReadBack: RGBA rows in a pixel buffer (desktop), or already
+    // in memory where reading cannot be deferred (WebGL hands pixels back only synchronously).
+    struct PendingRead {
+        GLuint buffer = 0;
+        GLsync fence = nullptr;
+        std::vector<uint8_t> rgb;
+    };
     GLsync fence_ = nullptr;
+    std::deque<PendingRead> reads_;
+    std::vector<GLuint> spareReadBuffers_;
     void ApplyRenderState(RenderState state);
     void Draw(PrimitiveType type, uint32_t primitiveCount, const uint16_t* indices, uint32_t minIndex,
               uint32_t vertexCount, const void* vertices, uint32_t stride);

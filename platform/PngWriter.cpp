@@ -11,11 +11,13 @@ namespace platform {
 
 bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb)
 {
-    // Encoded in memory and written through our own file opening, which takes UTF-8 names on
-    // every system.
     std::vector<uint8_t> png;
-    if (!EncodePng(width, height, rgb, png))
-        return false;
+    return EncodePng(width, height, rgb, png) && WriteEncodedPng(path, png);
+}
+
+bool WriteEncodedPng(const std::string& path, const std::vector<uint8_t>& png)
+{
+    // Written through our own file opening, which takes UTF-8 names on every system.
     std::FILE* file = common::OpenFile(path, "w");
     if (!file)
         return false;

@@ -53,6 +53,12 @@ std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc);
 std::unique_ptr<gfx::Device> CreateDevice(Window& window);
 // Reads the back buffer as tightly packed RGB8 rows, top row first (capture).
 void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb);
+// The same without stalling the drawing: StartReadBack has the driver copy the picture just drawn
+// aside, and FinishReadBack hands back the oldest picture started, in the same form as
+// ReadBackBuffer, waiting only for what the driver has not finished yet. The caller bounds how
+// many are pending (each holds one back buffer's worth of memory).
+void StartReadBack(gfx::Device& device);
+void FinishReadBack(gfx::Device& device, std::vector<uint8_t>& rgb);
 // Returns when everything drawn so far is finished (the benchmark times whole frames).
 void FinishDrawing(gfx::Device& device);
 // The same without waiting: FenceDrawing marks what has been drawn so far, DrawingCaughtUp tells
@@ -82,8 +88,9 @@ DisplayMode DesktopDisplayMode();
 // PNG of RGB8 rows, top row first; false when it cannot be written, with errno saying why when
 // the system refused it.
 bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);
-// The same PNG in memory.
+// The same PNG in memory, and written as it is (errno saying why when that fails).
 bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png);
+bool WriteEncodedPng(const std::string& path, const std::vector<uint8_t>& png);
 
 // Runs the program's frames: `turn` until it returns false, then `finish`, whose result is the
 // program's. The desktop loops right here and returns that result. In the browser the page's
