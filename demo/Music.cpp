@@ -19,7 +19,8 @@ constexpr double ShowSeconds = 128.0;
 std::unique_ptr<platform::MusicStream> musicSystem;  // null unless the music was started
 MusicStreamFactory musicStreamFactory = platform::CreateMusicStream;
 std::optional<bool> brokenTrackPlays;  // set when the check found the track broken
-bool trackChecked = false;             // the check has run for the coming start of the music
+bool trackChecked = false;             // the check has run at least once
+bool checkedAhead = false;             // ... and before the music's start, which uses that check
 
 // Reads the whole track before anything plays it and names what is wrong with it in one line,
 // whether the show plays it, captures it into a video or neither: a player would skip the
@@ -70,17 +71,19 @@ void SetMusicStreamFactory(MusicStreamFactory factory)
 
 std::optional<bool> BrokenSoundtrackPlays()
 {
-    if (!trackChecked)
+    if (!trackChecked) {
         CheckSoundtrack();
+        checkedAhead = true;
+    }
     return brokenTrackPlays;
 }
 
 bool StartMusicPaused()
 {
     // A capture opened before loading has checked the track already: it is named once.
-    if (!trackChecked)
+    if (!checkedAhead)
         CheckSoundtrack();
-    trackChecked = false;
+    checkedAhead = false;
     // A volume of 0 (or below, or not a number) means no sound system at all, as does disabled music.
     if (!settings.musicEnabled || !(settings.musicVolume > 0.0f) || brokenTrackPlays == false)
         return false;

@@ -11,8 +11,9 @@ bool StartMusicPaused();  // false when music is off, or no device or no file (o
 void UnpauseMusic();
 void UpdateMusic();
 void ReleaseMusic();
-// Checks the track unless StartMusicPaused is yet to use an earlier check: nothing when it is
-// whole; when it is missing, cut or damaged (said in its one warning), whether any of it plays.
+// What the last check of the track found (checking it first when none has run, and then the
+// coming StartMusicPaused uses that check): nothing when it is whole; when it is missing, cut or
+// damaged (said in its one warning), whether any of it plays.
 std::optional<bool> BrokenSoundtrackPlays();
 
 // Where StartMusicPaused gets its sound system; tests install a fake. Null restores the real one.
