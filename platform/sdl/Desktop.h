@@ -9,5 +9,8 @@ namespace platform {
 const char* OffscreenVideoDriver();
 // Whether a message box can reach the user before video has started.
 bool DesktopReachable();
+// The class of every window SDL opens from now on: X11's WM_CLASS, or the registered Windows
+// window class.
+void NameWindowClass(const char* name);
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/sdl/Desktop.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 namespace platform {
@@ -12,6 +14,11 @@ const char* OffscreenVideoDriver()
 bool DesktopReachable()
 {
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+void NameWindowClass(const char* name)
+{
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", name, 1);
 }
 
 }  // namespace platform
