@@ -1,10 +1,8 @@
 #include "Common/Error.h"
 
 #include "Common/Conversions.h"
-#include "Common/TextCodePage.h"
+#include "Common/SystemFiles.h"
 
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 
 namespace common {
@@ -56,21 +54,11 @@ std::u16string Error::Join(std::u16string_view prefix, std::u16string_view separ
 
 Win32Error::Win32Error(std::u16string_view file, int line, std::u16string_view message)
 {
-    const int code = errno;
-    // strerrordesc_np gives the plain English text and nothing for an unknown code; the
-    // browser's C library (musl) has only strerror.
-#ifdef __GLIBC__
-    const char* text = strerrordesc_np(code);
-#else
-    const char* text = std::strerror(code);
-    if (text && std::string_view(text) == "Unknown error")  // Windows' text for every unknown code
-        text = nullptr;
-#endif
+    const uint32_t code = LastSystemError();
     std::u16string first = u"(Win32Error,";
-    first += UintToStr(static_cast<uint32_t>(code));
+    first += UintToStr(code);
     first += u") ";
-    if (text != nullptr)
-        first += common::Utf8ToUtf16(text);
+    first += SystemErrorText(code);
     AddMessage({}, 0, first);
     AddMessage(file, line, message);
 }

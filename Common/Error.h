@@ -30,8 +30,9 @@ public:
     std::vector<std::u16string> notes;  // oldest first, like the messages
 };
 
-// A failed system call: the first line is "(Win32Error,code) system text" for the errno that
-// was current when the error was built, the second the located message.
+// A failed system call: the first line is "(Win32Error,code) system text" for the system's last
+// error when the error was built (errno on POSIX, GetLastError on Windows), the second the
+// located message.
 class Win32Error : public Error {
 public:
     Win32Error(std::u16string_view file, int line, std::u16string_view message);

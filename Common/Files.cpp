@@ -5,10 +5,8 @@
 #include "Common/SystemFiles.h"
 #include "Common/TextCodePage.h"
 
-#include <cerrno>
 #include <climits>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cstdio>
 
 namespace common {
 
@@ -22,34 +20,19 @@ constexpr std::u16string_view kModule = u"Files";
 
 FileStream::FileStream(const std::u16string& path)
 {
-    // A name with an embedded NUL would silently open a shorter name.
-    if (path.find(u'\0') != std::u16string::npos) {
-        errno = EINVAL;
+    file = OpenForReading(path);
+    if (file == kNoFile)
         throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
-    }
-    fd = OpenForReading(path);
-    if (fd < 0)
-        throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
-    // A folder may open for reading; as a file it cannot be opened.
-    struct stat info;
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
-    }
 }
 
 FileStream::~FileStream()
 {
-    close(fd);
+    CloseFile(file);
 }
 
 void FileStream::Write(const void* data, uint32_t n)
 {
-    ssize_t written;
-    do {
-        written = write(fd, data, n);
-    } while (written < 0 && errno == EINTR);
+    const int64_t written = WriteSome(file, data, n);
     if (written < 0)
         throw Win32Error(kModule, __LINE__, Format(u"Cannot write # bytes to file.").Arg(n).Str());
     if (static_cast<uint32_t>(written) != n)
@@ -60,18 +43,16 @@ void FileStream::Write(const void* data, uint32_t n)
 
 void FileStream::Flush()
 {
-    SyncFile(fd);
+    SyncFile(file);
 }
 
 uint32_t FileStream::Read(void* buffer, uint32_t n)
 {
-    // POSIX may hand out less than asked before the end (pipes, signals); keep reading so
-    // that a short count means the end, as callers expect.
+    // A pipe may hand out less than asked before the end; keep reading so that a short count
+    // means the end, as callers expect.
     uint32_t total = 0;
     while (total < n) {
-        const ssize_t got = read(fd, static_cast<uint8_t*>(buffer) + total, n - total);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const int64_t got = ReadSome(file, static_cast<uint8_t*>(buffer) + total, n - total);
         if (got < 0)
             throw Win32Error(kModule, __LINE__, Format(u"Cannot read # bytes from file.").Arg(n).Str());
         if (got == 0)
@@ -84,15 +65,12 @@ uint32_t FileStream::Read(void* buffer, uint32_t n)
 uint32_t FileStream::GetSize()
 {
     // Files are limited to 32-bit sizes; no error test, as with the position-free size query.
-    struct stat info;
-    if (fstat(fd, &info) != 0)
-        return 0;
-    return static_cast<uint32_t>(info.st_size);
+    return static_cast<uint32_t>(FileSize(file));
 }
 
 int32_t FileStream::Seek(int64_t offset, int whence, std::u16string_view failureText)
 {
-    const off_t result = lseek(fd, static_cast<off_t>(offset), whence);
+    const int64_t result = SeekFile(file, offset, whence);
     if (result < 0)
         throw Win32Error(kModule, __LINE__, failureText);
     return static_cast<int32_t>(result);
@@ -120,7 +98,7 @@ int32_t FileStream::SetPosFromEnd(int32_t delta)
 
 void FileStream::Truncate()
 {
-    if (ftruncate(fd, GetPos()) != 0)
+    if (!TruncateFile(file))
         throw Win32Error(kModule, __LINE__, u"Cannot truncate file.");
 }
 
@@ -134,8 +112,7 @@ void FileStream::SetSize(uint32_t size)
 
 bool FileStream::IsRegularFile() const
 {
-    struct stat info;
-    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    return common::IsRegularFile(file);
 }
 
 // --- encoding detection

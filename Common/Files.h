@@ -32,7 +32,7 @@ public:
 private:
     int32_t Seek(int64_t offset, int whence, std::u16string_view failureText);
 
-    int fd;
+    intptr_t file;  // a FileHandle (SystemFiles.h)
 };
 
 enum class TextEncoding { Utf32Le = 1, Utf32Be = 2, Utf16Le = 3, Utf16Be = 4, Utf8Bom = 5, Ansi = 6 };

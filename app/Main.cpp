@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     platform::ConnectConsole();
     const std::vector<std::u16string> arguments = platform::ProgramArguments(argc, argv);
-    if (PrintInformationOption(arguments))
+    if (PrintInformationOption(arguments, platform::ProgramName(argc, argv)))
         return 0;
     return RunDemo(arguments);
 }

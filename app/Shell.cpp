@@ -10,7 +10,9 @@
 #include "demo/Overlay.h"
 #include "demo/Switchboard.h"
 #include "demo/Timeline.h"
+#include "Common/TextCodePage.h"
 #include "platform/Console.h"
+#include "platform/DataPath.h"
 #include "platform/Graphics.h"
 #include "platform/Log.h"
 #include "platform/Window.h"
@@ -157,6 +159,8 @@ bool OpenCapture()
 bool CreateDevice()
 {
     mainWindow->ShowCursor(false);
+    if (settings.logConsole)
+        platform::OpenLogConsole();
     platform::SetLogEnabled(settings.logConsole);
     platform::LogLine("creating the device");
     device = platform::CreateDevice(*mainWindow);
@@ -299,6 +303,13 @@ int FinishDemo()
     return exitResult;
 }
 
+std::u16string MissingDataMessage(const std::string& folder)
+{
+    return u"The Data folder was not found: ZORVEX looked for it in " + common::Utf8ToUtf16(folder) +
+           u".\r\nUnpack the whole archive, then start the program from the folder it was unpacked into, "
+           u"with Data beside it.";
+}
+
 }  // namespace
 
 void PostCloseRequest()
@@ -354,6 +365,12 @@ int RunDemo(const std::vector<std::u16string>& arguments)
     demoClock.frequency = static_cast<int64_t>(platform::PerformanceFrequency());
     demoClock.startCounter = static_cast<int64_t>(platform::PerformanceCounter());
 
+    // Without the folder nothing could be drawn or played: say so before asking anything. A
+    // single missing file is only warned about, when it is loaded.
+    if (!platform::DataFolderFound()) {
+        platform::ShowMessageBox(u"ZORVEX", MissingDataMessage(platform::DataFolder()), true);
+        return -1;
+    }
     if (!Configure(arguments))
         return -1;
     if (OffScreen()) {

@@ -7,8 +7,8 @@
 
 namespace {
 
+// After the line "Usage: NAME [options]".
 const char* const usage =
-    "Usage: zorvex [options]\n"
     "A real-time audiovisual demo. Without display options it reads Config.dat from the current\n"
     "folder, or asks with a small dialog. Escape quits; Z and X fade the overlay.\n"
     "\n"
@@ -59,7 +59,7 @@ enum InformationOption { Help = 100, Version };
 
 }  // namespace
 
-bool PrintInformationOption(const std::vector<std::u16string>& arguments)
+bool PrintInformationOption(const std::vector<std::u16string>& arguments, const std::string& programName)
 {
     // The program's own options are known here too, so that --help counts only as an option
     // of its own: in --Config --help it is the name of a file.
@@ -73,6 +73,7 @@ bool PrintInformationOption(const std::vector<std::u16string>& arguments)
         case common::ParseResult::Finished: return false;
         case common::ParseResult::Option:
             if (parser.optionId == Help) {
+                std::printf("Usage: %s [options]\n", programName.c_str());
                 std::fputs(usage, stdout);
                 return true;
             }

@@ -9,10 +9,16 @@ namespace platform {
 // The arguments after the program's name, exactly as given: the bytes of each (file names need
 // not be UTF-8) on POSIX, the wide command line on Windows.
 std::vector<std::u16string> ProgramArguments(int argc, char** argv);
+// The name the program was started by, without its folder (zorvex, zorvex.exe).
+std::string ProgramName(int argc, char** argv);
 // Makes stdout and stderr reach the console the program was started from. A Windows program
 // that opens no console window of its own has none until it attaches to its parent's; on POSIX
 // the streams are there already.
 void ConnectConsole();
+// The log console: on Windows, a program started without a console and without redirection
+// (a double-click) opens a console window of its own for stdout and stderr; elsewhere, and
+// when the output goes somewhere already, nothing changes.
+void OpenLogConsole();
 // Whether stderr is a terminal (progress then redraws one line).
 bool ErrorIsTerminal();
 // Ctrl+C, a termination request or a closed terminal or console window: `onStop` gets the signal

@@ -63,6 +63,16 @@ std::string DataPath(const std::string& relative)
     return BaseFolder() + relative;
 }
 
+std::string DataFolder()
+{
+    return BaseFolder() + "Data";
+}
+
+bool DataFolderFound()
+{
+    return HasData(BaseFolder());
+}
+
 std::string DataRelative(const std::string& path)
 {
     const std::string& base = BaseFolder();

@@ -11,6 +11,9 @@ namespace platform {
 std::string DataPath(const std::string& relative);
 // Replaces the folder that relative data paths resolve against (tests use the build's bin/).
 void SetDataBase(const std::string& folder);
+// The Data folder relative data paths resolve into, and whether it is there at all.
+std::string DataFolder();
+bool DataFolderFound();
 // A path as messages show it: relative to the data folder ("Data/Noise.dds") when it lies
 // inside it, else unchanged.
 std::string DataRelative(const std::string& path);

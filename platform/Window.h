@@ -11,8 +11,8 @@
 
 namespace platform {
 
-// The X11 window class (WM_CLASS) of every window the program opens. X11 reads it once, when
-// video starts, so this comes before InitVideo.
+// The window class of every window the program opens (X11's WM_CLASS, the registered class on
+// Windows). Both are taken once, when video starts, so this comes before InitVideo.
 void SetWindowClass(const std::string& name);
 
 // Video start-up. Capture runs without a display: it selects SDL's offscreen driver when no

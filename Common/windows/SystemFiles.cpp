@@ -4,10 +4,6 @@
 
 #include <windows.h>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <io.h>
-
 namespace common {
 
 namespace {
@@ -17,21 +13,89 @@ const wchar_t* Wide(const std::u16string& text)
     return reinterpret_cast<const wchar_t*>(text.c_str());
 }
 
-}  // namespace
-
-int OpenForReading(const std::u16string& path)
+HANDLE Handle(FileHandle file)
 {
-    const int fd = _wopen(Wide(path), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    // A folder cannot be opened here at all ("permission denied"); say what it is, as POSIX does.
-    const DWORD attributes = fd < 0 && errno == EACCES ? GetFileAttributesW(Wide(path)) : INVALID_FILE_ATTRIBUTES;
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-        errno = EISDIR;
-    return fd;
+    return reinterpret_cast<HANDLE>(file);
 }
 
-void SyncFile(int fd)
+}  // namespace
+
+FileHandle OpenForReading(const std::u16string& path)
 {
-    _commit(fd);
+    // A name with an embedded NUL would silently open a shorter name.
+    if (path.find(u'\0') != std::u16string::npos) {
+        SetLastError(ERROR_INVALID_NAME);
+        return kNoFile;
+    }
+    // Not inherited by a child process; a folder fails here with "access denied".
+    const HANDLE handle = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return reinterpret_cast<FileHandle>(handle);
+}
+
+void CloseFile(FileHandle file)
+{
+    CloseHandle(Handle(file));
+}
+
+int64_t ReadSome(FileHandle file, void* buffer, uint32_t n)
+{
+    DWORD got = 0;
+    if (ReadFile(Handle(file), buffer, n, &got, nullptr))
+        return got;
+    // The writing end of a pipe closed: its end, not a failure.
+    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+}
+
+int64_t WriteSome(FileHandle file, const void* data, uint32_t n)
+{
+    DWORD written = 0;
+    return WriteFile(Handle(file), data, n, &written, nullptr) ? int64_t(written) : -1;
+}
+
+int64_t SeekFile(FileHandle file, int64_t offset, int whence)
+{
+    const DWORD method = whence == SEEK_SET ? FILE_BEGIN : whence == SEEK_CUR ? FILE_CURRENT : FILE_END;
+    LARGE_INTEGER distance, position;
+    distance.QuadPart = offset;
+    return SetFilePointerEx(Handle(file), distance, &position, method) ? position.QuadPart : -1;
+}
+
+bool TruncateFile(FileHandle file)
+{
+    return SetEndOfFile(Handle(file)) != 0;
+}
+
+uint64_t FileSize(FileHandle file)
+{
+    LARGE_INTEGER size;
+    return GetFileSizeEx(Handle(file), &size) ? uint64_t(size.QuadPart) : 0;
+}
+
+bool IsRegularFile(FileHandle file)
+{
+    return GetFileType(Handle(file)) == FILE_TYPE_DISK;
+}
+
+void SyncFile(FileHandle file)
+{
+    FlushFileBuffers(Handle(file));
+}
+
+uint32_t LastSystemError()
+{
+    return GetLastError();
+}
+
+std::u16string SystemErrorText(uint32_t code)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                            FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string message(reinterpret_cast<const char16_t*>(text), text ? length : 0);
+    LocalFree(text);
+    return message;
 }
 
 std::FILE* OpenFile(const std::string& utf8Name, const char* mode)

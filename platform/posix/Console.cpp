@@ -15,7 +15,16 @@ std::vector<std::u16string> ProgramArguments(int argc, char** argv)
     return arguments;
 }
 
+std::string ProgramName(int argc, char** argv)
+{
+    const std::string started = argc > 0 && argv[0] ? argv[0] : "";
+    const std::string name = started.substr(started.find_last_of('/') + 1);
+    return name.empty() ? "zorvex" : name;
+}
+
 void ConnectConsole() {}
+
+void OpenLogConsole() {}
 
 bool ErrorIsTerminal()
 {

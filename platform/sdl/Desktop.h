@@ -15,5 +15,8 @@ const char* WindowVideoDriver();
 // Keeps the sound system's library from printing its own errors on stderr (ALSA's, when no
 // card is there); the program says in one line what the show does without sound.
 void QuietSoundLibrary();
+// The class of every window SDL opens from now on: X11's WM_CLASS, or the registered Windows
+// window class.
+void NameWindowClass(const char* name);
 
 }  // namespace platform

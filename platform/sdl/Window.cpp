@@ -49,7 +49,7 @@ Key KeyFromKeycode(SDL_Keycode code)
 
 void SetWindowClass(const std::string& name)
 {
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), 1);
+    NameWindowClass(name.c_str());
 }
 
 bool InitVideo(bool offscreen)
@@ -189,8 +189,11 @@ bool IsKeyDown(Key key)
 void ShowMessageBox(const std::u16string& caption, const std::u16string& text, bool error)
 {
     // Lines joined with CR LF become plain newlines; a NUL or other control character is shown
-    // as \xHH, so the text arrives whole in the terminal and the box.
-    const std::string body = common::Utf16ToVisibleUtf8(text);
+    // as \xHH, so the text arrives whole in the terminal and the box. The line break that ends
+    // a system's error text ends no line here.
+    std::string body = common::Utf16ToVisibleUtf8(text);
+    while (!body.empty() && body.back() == '\n')
+        body.pop_back();
     std::fwrite(body.data(), 1, body.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);

@@ -1,5 +1,9 @@
 #include "platform/Console.h"
 
+#include "Common/CmdLineParser.h"
+#include "Common/TextCodePage.h"
+#include "platform/windows/CommandLine.h"
+
 #include <windows.h>
 
 #include <csignal>
@@ -33,28 +37,69 @@ bool Usable(DWORD which)
 
 }  // namespace
 
+std::vector<std::u16string> ArgumentsOfCommandLine(std::wstring_view commandLine)
+{
+    // The wide command line spells every file name (argv has the ANSI code page); the parser's
+    // own splitter reads it.
+    const std::wstring_view tail = CommandLineTail(commandLine);
+    common::CmdLineParser splitter(std::u16string_view(reinterpret_cast<const char16_t*>(tail.data()), tail.size()));
+    std::vector<std::u16string> arguments;
+    for (std::u16string argument; splitter.NextArgument(argument);)
+        arguments.push_back(argument);
+    return arguments;
+}
+
 std::vector<std::u16string> ProgramArguments(int, char**)
 {
-    // argv holds the arguments in the ANSI code page, which cannot spell every file name.
-    std::vector<std::u16string> arguments;
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    for (int i = 1; wide && i < count; ++i)
-        arguments.emplace_back(reinterpret_cast<const char16_t*>(wide[i]));
-    LocalFree(wide);
-    return arguments;
+    return ArgumentsOfCommandLine(GetCommandLineW());
+}
+
+std::string ProgramName(int, char**)
+{
+    // The first word of the command line, as typed ("zorvex", "C:\Demo\zorvex.exe"), without
+    // its quotes, its folder and the blanks after it.
+    const std::wstring_view line = GetCommandLineW();
+    std::wstring_view started = line.substr(0, line.size() - CommandLineTail(line).size());
+    while (!started.empty() && (started.back() == L' ' || started.back() == L'\t'))
+        started.remove_suffix(1);
+    std::u16string name;
+    for (const wchar_t c : started)
+        if (c == L'\\' || c == L'/' || c == L':')
+            name.clear();
+        else if (c != L'"')
+            name += char16_t(c);
+    return name.empty() ? "zorvex.exe" : common::Utf16ToUtf8(name);
 }
 
 void ConnectConsole()
 {
+    // The console of the program that started us, when it has one (a prompt, zorvex.com): it
+    // shows what we print where nobody redirected it, and sends us its Ctrl+C.
     const bool out = Usable(STD_OUTPUT_HANDLE), err = Usable(STD_ERROR_HANDLE);
-    if ((!out || !err) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
         if (!out)
             std::freopen("CONOUT$", "w", stdout);
         if (!err)
             std::freopen("CONOUT$", "w", stderr);
     }
     // Our text is UTF-8.
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+void OpenLogConsole()
+{
+    // Started without a console and without redirection (a double-click): a console of our
+    // own. Output that goes somewhere already stays there.
+    const bool out = Usable(STD_OUTPUT_HANDLE), in = Usable(STD_INPUT_HANDLE);
+    if (GetConsoleWindow() != nullptr || Usable(STD_ERROR_HANDLE) || !AllocConsole())
+        return;
+    if (!out)
+        std::freopen("CONOUT$", "w", stdout);
+    if (!in)
+        std::freopen("CONIN$", "r", stdin);
+    std::freopen("CONOUT$", "w", stderr);
+    for (std::FILE* stream : {stdout, stdin, stderr})
+        std::setvbuf(stream, nullptr, _IONBF, 0);
     SetConsoleOutputCP(CP_UTF8);
 }
 

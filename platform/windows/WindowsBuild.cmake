@@ -27,8 +27,12 @@ endif()
 # The wide command line and the fonts folder (shell32, ole32), the peak working set (psapi).
 set(ZORVEX_SYSTEM_LIBRARIES shell32 ole32 psapi)
 
+enable_language(RC)
+find_program(ZORVEX_NODE node REQUIRED)
+
 # zorvex.exe opens no console window of its own (it attaches to the one it was started from),
-# carries no debugging symbols, and its Data/ is the native build's.
+# carries no debugging symbols, and its Data/ is the native build's. Its resources: the icon
+# (drawn by make-icon.mjs), the version --version prints and the manifest.
 function(zorvex_windows_program target)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
   target_link_options(${target} PRIVATE -s)
@@ -37,18 +41,40 @@ function(zorvex_windows_program target)
     COMMENT "Copying the native build's Data/")
   add_dependencies(${target} windows_data)
 
-  # dist/zorvex-windows-x64.zip: zorvex/zorvex.exe, zorvex/Data/, zorvex/README.txt.
+  set(here ${CMAKE_SOURCE_DIR}/platform/windows)
+  set(ZORVEX_ICON ${CMAKE_BINARY_DIR}/zorvex.ico)
+  set(ZORVEX_MANIFEST ${CMAKE_BINARY_DIR}/zorvex.manifest)
+  add_custom_command(OUTPUT ${ZORVEX_ICON}
+    COMMAND ${ZORVEX_NODE} ${here}/make-icon.mjs ${ZORVEX_ICON}
+    DEPENDS ${here}/make-icon.mjs
+    COMMENT "Drawing zorvex.ico")
+  configure_file(${here}/zorvex.manifest.in ${ZORVEX_MANIFEST} @ONLY)
+  configure_file(${here}/zorvex.rc.in ${CMAKE_BINARY_DIR}/zorvex.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/zorvex.rc)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/zorvex.rc PROPERTIES OBJECT_DEPENDS "${ZORVEX_ICON};${ZORVEX_MANIFEST}")
+
+  # zorvex.com beside it: what a command prompt runs for "zorvex", waiting for the program.
+  add_executable(zorvex_launcher ${CMAKE_SOURCE_DIR}/app/windows/Launcher.cpp)
+  target_link_libraries(zorvex_launcher PRIVATE common)
+  target_link_options(zorvex_launcher PRIVATE -s)
+  set_target_properties(zorvex_launcher PROPERTIES OUTPUT_NAME zorvex SUFFIX .com
+    RUNTIME_OUTPUT_DIRECTORY ${ZORVEX_BIN_DIR})
+  add_dependencies(${target} zorvex_launcher)
+
+  # dist/zorvex-windows-x64.zip: zorvex/zorvex.exe, zorvex.com, Data/ and README.txt (the
+  # release README, when there is one, and the Windows notes after it).
   set(stage ${CMAKE_BINARY_DIR}/package/zorvex)
   set(zip ${CMAKE_SOURCE_DIR}/dist/zorvex-windows-x64.zip)
   add_custom_target(windows_zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${stage}/
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> $<TARGET_FILE:zorvex_launcher> ${stage}/
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZORVEX_DATA_DIR} ${stage}/Data
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/windows/README.txt ${stage}/
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DVERSION=${ZORVEX_VERSION} -DOUTPUT=${stage}/README.txt
+      -P ${here}/WindowsReadme.cmake
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/dist
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip zorvex
-    DEPENDS ${target} windows_data
+    DEPENDS ${target} zorvex_launcher windows_data
     COMMENT "Packing ${zip}")
 endfunction()

@@ -538,8 +538,8 @@ TEST(InformationOptions, OnlyAsOptionsOfTheirOwn)
         const char* printed;  // the start of stdout; null: nothing printed
     };
     const Case cases[] = {
-        {{u"--help"}, "Usage: zorvex"},
-        {{u"-h"}, "Usage: zorvex"},
+        {{u"--help"}, "Usage: zorvex [options]\n"},
+        {{u"-h"}, "Usage: zorvex [options]\n"},
         {{u"--version"}, "ZORVEX "},
         {{u"--ResX=800", u"--NoMusic", u"--help"}, "Usage: zorvex"},
         {{u"stray", u"--version"}, "ZORVEX "},
@@ -553,7 +553,7 @@ TEST(InformationOptions, OnlyAsOptionsOfTheirOwn)
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStdout();
-        const bool printed = PrintInformationOption(c.args);
+        const bool printed = PrintInformationOption(c.args, "zorvex");
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(printed, c.printed != nullptr);
         if (c.printed) {
@@ -562,4 +562,7 @@ TEST(InformationOptions, OnlyAsOptionsOfTheirOwn)
             EXPECT_EQ(out, "");
         }
     }
+    testing::internal::CaptureStdout();
+    PrintInformationOption({u"--help"}, "zorvex.exe");
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Usage: zorvex.exe [options]\nA real-time", 0), 0u);
 }

@@ -1,9 +1,14 @@
 #include "Common/Error.h"
 #include "Common/Format.h"
+#include "Common/SystemFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -57,22 +62,39 @@ TEST(Error, JoinPutsTheNewestLineFirst)
     EXPECT_EQ(Error().Join(u"> ", u"|"), u"");
 }
 
+// The code is errno on POSIX and the thread's last error on Windows, whose text is used exactly
+// as the system returns it, line break included.
+void SetSystemError(uint32_t code)
+{
+#ifdef _WIN32
+    SetLastError(code);
+#else
+    errno = int(code);
+#endif
+}
+
 TEST(Error, Win32ErrorStartsWithTheSystemText)
 {
-    errno = ENOENT;
+    SetSystemError(2);
     const common::Win32Error e(u"Files", 42, u"Cannot open file: x");
     ASSERT_EQ(e.messages.size(), 2u);
+#ifdef _WIN32
+    const std::u16string text = common::SystemErrorText(2);
+    EXPECT_TRUE(text.ends_with(u"\r\n")) << "the system's text with its line break";
+    EXPECT_EQ(e.messages[0], u"(Win32Error,2) " + text);
+#else
     EXPECT_EQ(e.messages[0], u"(Win32Error,2) No such file or directory");
+#endif
     EXPECT_EQ(e.messages[1], u"[Files,42] Cannot open file: x");
 
-    errno = 99999;  // no system text
+    SetSystemError(99999);  // no system text
     const common::Win32Error unknown(u"Files", 1, u"m");
     EXPECT_EQ(unknown.messages[0], u"(Win32Error,99999) ");
 }
 
 TEST(Error, RethrownErrorKeepsItsType)
 {
-    errno = EACCES;
+    SetSystemError(13);
     try {
         try {
             throw common::Win32Error(u"Files", 1, u"inner");

@@ -287,13 +287,13 @@ TEST(LoadUnicodeFromFile, MissingFileIsASystemError)
         FAIL() << "loaded";
     } catch (common::Win32Error& e) {
         e.AddMessage(u"ProgramConfig", 9, u"Cannot load configuration from \"missing.dat\"");
-        EXPECT_EQ(Lines(e), (std::vector<std::u16string>{
-                                u"(Win32Error,2) No such file or directory", u"Files: Cannot open file: " + path,
-                                u"Files: Cannot load Unicode characters from file: " + path,
-                                u"ProgramConfig: Cannot load configuration from \"missing.dat\""}));
+        EXPECT_EQ(Lines(e),
+                  (std::vector<std::u16string>{testfiles::SystemLine(2, 2), u"Files: Cannot open file: " + path,
+                                               u"Files: Cannot load Unicode characters from file: " + path,
+                                               u"ProgramConfig: Cannot load configuration from \"missing.dat\""}));
         const std::u16string joined = e.Join(u"", u"\r\n");
         EXPECT_EQ(joined.rfind(u"[ProgramConfig,9] ", 0), 0u);
-        EXPECT_EQ(joined.substr(joined.rfind(u"\r\n") + 2), u"(Win32Error,2) No such file or directory");
+        EXPECT_TRUE(joined.ends_with(u"\r\n" + testfiles::SystemLine(2, 2)));
     }
 }
 
@@ -304,11 +304,17 @@ TEST(FileStream, OpensOnlyExistingFiles)
         common::FileStream f(folder);
         FAIL() << "a folder opened as a file";
     } catch (const common::Win32Error& e) {
-        EXPECT_EQ(Lines(e), (std::vector<std::u16string>{u"(Win32Error,21) Is a directory",
-                                                         u"Files: Cannot open file: " + folder}));
+        // POSIX: EISDIR; Windows: ERROR_ACCESS_DENIED.
+        EXPECT_EQ(Lines(e),
+                  (std::vector<std::u16string>{testfiles::SystemLine(21, 5), u"Files: Cannot open file: " + folder}));
     }
     const std::u16string withNul = testfiles::Write("before-nul.dat", "x") + std::u16string(1, u'\0') + u"y";
-    EXPECT_THROW(common::FileStream f(withNul), common::Win32Error);
+    try {
+        common::FileStream f(withNul);
+        FAIL() << "a name with a NUL opened";
+    } catch (const common::Win32Error& e) {
+        EXPECT_EQ(e.messages.front(), testfiles::SystemLine(22, 123));  // EINVAL, ERROR_INVALID_NAME
+    }
 }
 
 TEST(FileStream, SeeksReadsAndRefusesChanges)
@@ -338,15 +344,17 @@ TEST(FileStream, SeeksReadsAndRefusesChanges)
             EXPECT_EQ(Lines(e), (std::vector<std::u16string>{errnoLine, line}));
         }
     };
-    expectSystemError([&] { f.SetPos(-1); }, u"(Win32Error,22) Invalid argument",
+    // Before the start: EINVAL, ERROR_NEGATIVE_SEEK.
+    const std::u16string beforeStart = testfiles::SystemLine(22, 131);
+    expectSystemError([&] { f.SetPos(-1); }, beforeStart,
                       u"Files: Cannot set position in file stream to -1 from the beginning.");
-    expectSystemError([&] { f.MovePos(-100); }, u"(Win32Error,22) Invalid argument",
+    expectSystemError([&] { f.MovePos(-100); }, beforeStart,
                       u"Files: Cannot set position in file stream to -100 from current.");
-    expectSystemError([&] { f.SetPosFromEnd(-100); }, u"(Win32Error,22) Invalid argument",
+    expectSystemError([&] { f.SetPosFromEnd(-100); }, beforeStart,
                       u"Files: Cannot set position in file stream to -100 from the end.");
-    // Opened for reading only: writing and truncation fail at the system level.
-    expectSystemError([&] { f.Write("abc", 3); }, u"(Win32Error,9) Bad file descriptor",
-                      u"Files: Cannot write 3 bytes to file.");
+    // Opened for reading only: writing and truncation fail at the system level (EBADF,
+    // ERROR_ACCESS_DENIED).
+    expectSystemError([&] { f.Write("abc", 3); }, testfiles::SystemLine(9, 5), u"Files: Cannot write 3 bytes to file.");
     f.SetPos(5);
     try {
         f.Truncate();

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the common library's tests: scratch files and error lines.
+#include "Common/Conversions.h"
 #include "Common/Error.h"
+#include "Common/SystemFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,19 @@ inline std::vector<std::u16string> Lines(const common::Error& e)
     for (const std::u16string& line : e.messages)
         lines.push_back(Unlocated(line));
     return lines;
+}
+
+// The first line of a Win32Error: the code is errno on POSIX, the last error on Windows.
+inline std::u16string SystemLine(uint32_t posixCode, uint32_t windowsCode)
+{
+#ifdef _WIN32
+    const uint32_t code = windowsCode;
+    (void)posixCode;
+#else
+    const uint32_t code = posixCode;
+    (void)windowsCode;
+#endif
+    return u"(Win32Error," + common::UintToStr(code) + u") " + common::SystemErrorText(code);
 }
 
 }  // namespace testfiles

@@ -1,6 +1,7 @@
 #include "platform/sdl/Desktop.h"
 
 #include <dlfcn.h>
+#include <SDL.h>
 
 #include <cstdlib>
 
@@ -44,6 +45,11 @@ void QuietSoundLibrary()
     using SetErrorHandler = int (*)(ErrorHandler);
     if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
         set(IgnoreSoundLibraryError);
+}
+
+void NameWindowClass(const char* name)
+{
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", name, 1);
 }
 
 }  // namespace platform

@@ -103,12 +103,30 @@ TEST(ProgramRun, CaptureOptionsThatCannotWorkEndAtOnce)
     }
 }
 
-// A copy of the program with no Data folder anywhere near it warns once for every file it
-// misses, naming it, and still plays the whole show (two frames a second) and ends well.
-TEST(ProgramRun, WithoutItsDataTheShowStillPlays)
+// A copy of the program with no Data folder anywhere near it says where it looked and what to
+// do, and ends before anything else (no dialog, no window, no frame).
+TEST(ProgramRun, WithoutItsDataFolderTheProgramSaysWhereItLooked)
 {
     const TempFolder folder;
     fs::create_directories(folder / "bin");
+    fs::copy_file(Program, folder / "bin/zorvex");
+    fs::permissions(folder / "bin/zorvex", fs::perms::owner_exec, fs::perm_options::add);
+    for (const char* arguments : {"--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2", ""}) {
+        const ProgramResult run = RunProgram(folder / "bin/zorvex", arguments, folder);
+        EXPECT_EQ(run.exitCode, 255) << arguments;
+        EXPECT_EQ(run.err, "The Data folder was not found: ZORVEX looked for it in " + (folder / "bin/Data") +
+                               ".\nUnpack the whole archive, then start the program from the folder it was unpacked "
+                               "into, with Data beside it.\n");
+        EXPECT_FALSE(fs::exists(folder / "frames"));
+    }
+}
+
+// A copy of the program with an empty Data folder warns once for every file it misses, naming
+// it, and still plays the whole show (two frames a second) and ends well.
+TEST(ProgramRun, WithoutItsDataFilesTheShowStillPlays)
+{
+    const TempFolder folder;
+    fs::create_directories(folder / "bin/Data");
     fs::copy_file(Program, folder / "bin/zorvex");
     fs::permissions(folder / "bin/zorvex", fs::perms::owner_exec, fs::perm_options::add);
     const ProgramResult run = RunProgram(folder / "bin/zorvex",

@@ -27,6 +27,14 @@ TEST(FluidTexture, DyeBecomesBytesClampedAndRoundedToEven)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DyeToByte(c.dye), c.byte) << c.dye;
+    // Around every half step the bytes are those of nearbyint, ties to even included.
+    for (int k = 0; k < 255; ++k) {
+        float dye = (float(k) + 0.5f) / 255.0f;
+        for (int i = 0; i < 3; ++i)
+            dye = std::nextafter(dye, 0.0f);
+        for (int i = 0; i < 7; ++i, dye = std::nextafter(dye, 1.0f))
+            ASSERT_EQ(DyeToByte(dye), int(std::nearbyint(dye * 255.0f))) << dye;
+    }
 }
 
 TEST(FluidTexture, UploadFillsEveryTexelAsBlueGreenRedOpaque)
