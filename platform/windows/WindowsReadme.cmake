@@ -1,6 +1,7 @@
 # The Windows zip's README.txt: docs/README.txt, when there is one, with its version, commit and
 # date filled in, then the Windows notes of docs/README-windows.txt.
 #   cmake -DSOURCE=<source folder> -DVERSION=<version> -DOUTPUT=<README.txt> -P WindowsReadme.cmake
+cmake_minimum_required(VERSION 3.16)  # @VAR@ in quoted arguments stays literal (CMP0053)
 set(text "")
 if(EXISTS ${SOURCE}/docs/README.txt)
   file(READ ${SOURCE}/docs/README.txt text)
