@@ -52,6 +52,16 @@ size_t FilesIn(const std::string& folder)
     return n;
 }
 
+// A copy of the program in folder/bin, with an empty Data folder beside it or none.
+fs::path ProgramCopy(const TempFolder& folder, bool emptyData)
+{
+    fs::create_directories(folder / (emptyData ? "bin/Data" : "bin"));
+    const fs::path copy = folder / "bin/zorvex";
+    fs::copy_file(Program, copy);
+    fs::permissions(copy, fs::perms::owner_exec, fs::perm_options::add);
+    return copy;
+}
+
 }  // namespace
 
 TEST(ProgramRun, HelpAndVersionPrintAndEndWithoutRunning)
@@ -108,11 +118,9 @@ TEST(ProgramRun, CaptureOptionsThatCannotWorkEndAtOnce)
 TEST(ProgramRun, WithoutItsDataFolderTheProgramSaysWhereItLooked)
 {
     const TempFolder folder;
-    fs::create_directories(folder / "bin");
-    fs::copy_file(Program, folder / "bin/zorvex");
-    fs::permissions(folder / "bin/zorvex", fs::perms::owner_exec, fs::perm_options::add);
+    const fs::path copy = ProgramCopy(folder, false);
     for (const char* arguments : {"--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2", ""}) {
-        const ProgramResult run = RunProgram(folder / "bin/zorvex", arguments, folder);
+        const ProgramResult run = RunProgram(copy, arguments, folder);
         EXPECT_EQ(run.exitCode, 255) << arguments;
         EXPECT_EQ(run.err, "The Data folder was not found: ZORVEX looked for it in " + (folder / "bin/Data") +
                                ".\nUnpack the whole archive, then start the program from the folder it was unpacked "
@@ -126,10 +134,7 @@ TEST(ProgramRun, WithoutItsDataFolderTheProgramSaysWhereItLooked)
 TEST(ProgramRun, WithoutItsDataFilesTheShowStillPlays)
 {
     const TempFolder folder;
-    fs::create_directories(folder / "bin/Data");
-    fs::copy_file(Program, folder / "bin/zorvex");
-    fs::permissions(folder / "bin/zorvex", fs::perms::owner_exec, fs::perm_options::add);
-    const ProgramResult run = RunProgram(folder / "bin/zorvex",
+    const ProgramResult run = RunProgram(ProgramCopy(folder, true),
                                          "--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2",
                                          folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
