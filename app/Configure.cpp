@@ -215,9 +215,11 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
     }
 }
 
-bool Configure(const std::vector<std::u16string>& arguments)
+bool Configure(const std::vector<std::u16string>& arguments, bool (*beforeAsking)())
 {
     if (!ParseCommandLine(settings, arguments))
+        return false;
+    if (beforeAsking && !beforeAsking())
         return false;
     if (settings.displayMask != DisplaySettled && IsFile("Config.dat") && !LoadProgramConfig(u"Config.dat", settings))
         return false;

@@ -310,6 +310,14 @@ std::u16string MissingDataMessage(const std::string& folder)
            u"with Data beside it.";
 }
 
+bool DataFolderThere()
+{
+    if (platform::DataFolderFound())
+        return true;
+    platform::ShowMessageBox(u"ZORVEX", MissingDataMessage(platform::DataFolder()), true);
+    return false;
+}
+
 }  // namespace
 
 void PostCloseRequest()
@@ -365,13 +373,10 @@ int RunDemo(const std::vector<std::u16string>& arguments)
     demoClock.frequency = static_cast<int64_t>(platform::PerformanceFrequency());
     demoClock.startCounter = static_cast<int64_t>(platform::PerformanceCounter());
 
-    // Without the folder nothing could be drawn or played: say so before asking anything. A
-    // single missing file is only warned about, when it is loaded.
-    if (!platform::DataFolderFound()) {
-        platform::ShowMessageBox(u"ZORVEX", MissingDataMessage(platform::DataFolder()), true);
-        return -1;
-    }
-    if (!Configure(arguments))
+    // The command line is settled first (a faulty option is named as such); without the Data
+    // folder nothing could be drawn or played, so that is said before Config.dat or the dialog
+    // is consulted. A single missing file is only warned about, when it is loaded.
+    if (!Configure(arguments, DataFolderThere))
         return -1;
     if (OffScreen()) {
         // A virtual counter whose frame period is a whole number of ticks.

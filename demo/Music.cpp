@@ -80,12 +80,16 @@ std::optional<bool> BrokenSoundtrackPlays()
 
 bool StartMusicPaused()
 {
-    // A capture opened before loading has checked the track already: it is named once.
-    if (!checkedAhead)
-        CheckSoundtrack();
+    const bool checked = checkedAhead;
     checkedAhead = false;
-    // A volume of 0 (or below, or not a number) means no sound system at all, as does disabled music.
-    if (!settings.musicEnabled || !(settings.musicVolume > 0.0f) || brokenTrackPlays == false)
+    // A volume of 0 (or below, or not a number) means no sound system at all, as does disabled
+    // music: then the track is not even read.
+    if (!settings.musicEnabled || !(settings.musicVolume > 0.0f))
+        return false;
+    // A capture opened before loading has checked the track already: it is named once.
+    if (!checked)
+        CheckSoundtrack();
+    if (brokenTrackPlays == false)
         return false;
     ReleaseMusic();
     musicSystem = musicStreamFactory();

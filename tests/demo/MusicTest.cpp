@@ -154,7 +154,8 @@ TEST_F(Music, FailureWarnsOnceAndLeavesTheDemoSilent)
     }
 }
 
-// A broken track is named once, before any sound system starts, whether or not it would play.
+// A broken track is named once, before any sound system starts, whether or not it would play;
+// with the music off it is not read at all.
 TEST_F(Music, ABrokenTrackIsNamedOnceAndAnUnplayableOneIsNotOpened)
 {
     const TempFolder folder;
@@ -182,11 +183,15 @@ TEST_F(Music, ABrokenTrackIsNamedOnceAndAnUnplayableOneIsNotOpened)
             testing::internal::CaptureStderr();
             EXPECT_EQ(StartMusicPaused(), enabled && c.plays);
             const std::string warning = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(fake.created, enabled && c.plays ? 1 : 0);
+            if (!enabled) {
+                EXPECT_EQ(warning, "");
+                continue;
+            }
             EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
             EXPECT_EQ(warning.rfind("ZORVEX: Data/DP by Dorv.ogg: ", 0), 0u) << warning;
             EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
             EXPECT_EQ(BrokenSoundtrackPlays(), std::optional<bool>(c.plays));
-            EXPECT_EQ(fake.created, enabled && c.plays ? 1 : 0);
             ReleaseMusic();
         }
 }

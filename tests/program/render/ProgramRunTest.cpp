@@ -114,7 +114,8 @@ TEST(ProgramRun, CaptureOptionsThatCannotWorkEndAtOnce)
 }
 
 // A copy of the program with no Data folder anywhere near it says where it looked and what to
-// do, and ends before anything else (no dialog, no window, no frame).
+// do once its command line is read, and ends before anything else (no dialog, no window, no
+// frame).
 TEST(ProgramRun, WithoutItsDataFolderTheProgramSaysWhereItLooked)
 {
     const TempFolder folder;
@@ -127,6 +128,10 @@ TEST(ProgramRun, WithoutItsDataFolderTheProgramSaysWhereItLooked)
                                "into, with Data beside it.\n");
         EXPECT_FALSE(fs::exists(folder / "frames"));
     }
+    // The command line is read first: a faulty option is named as such.
+    const ProgramResult faulty = RunProgram(copy, "--ResX=abc", folder);
+    EXPECT_EQ(faulty.exitCode, 255);
+    EXPECT_EQ(faulty.err, "Command line parameters syntax error.\n");
 }
 
 // A copy of the program with an empty Data folder warns once for every file it misses, naming
