@@ -5,6 +5,7 @@
 #include "app/ConfigMessage.h"
 #include "core/Settings.h"
 #include "Common/Format.h"
+#include "Common/TextCodePage.h"
 
 using platform::ComboBox;
 using platform::ConfigDialogControls;
@@ -141,11 +142,14 @@ bool RunConfigDialog(bool asked)
         return ConfigDialogProc(list, c, command, choice);
     });
     if (result == platform::DialogResult::Unavailable) {
+        // A display named but not usable for want of a library: that is what to mend.
+        const std::string why = platform::WhyNoDisplay();
         platform::ShowMessageBox(
             u"ZORVEX",
-            asked ? u"The configuration dialog needs a display, and none is available.\r\n"
-                    u"Leave out --ConfigWindow to use Config.dat, or give --ResX, --ResY and --RefreshRate."
-                  : u"No display mode chosen: give --ResX, --ResY and --RefreshRate, or a Config.dat.",
+            !why.empty() ? common::Utf8ToUtf16(why)
+            : asked      ? u"The configuration dialog needs a display, and none is available.\r\n"
+                      u"Leave out --ConfigWindow to use Config.dat, or give --ResX, --ResY and --RefreshRate."
+                    : u"No display mode chosen: give --ResX, --ResY and --RefreshRate, or a Config.dat.",
             true);
         return false;
     }

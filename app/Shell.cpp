@@ -388,9 +388,12 @@ int RunDemo(const std::vector<std::u16string>& arguments)
     if (!platform::InitVideo(OffScreen()))
         return -1;
     if (!OffScreen() && !platform::HasDisplay()) {
+        const std::string why = platform::WhyNoDisplay();
         platform::ShowMessageBox(u"ZORVEX",
-                                 u"No display is available to show the demo. "
-                                 u"To render it without one, give --Capture=FOLDER.",
+                                 why.empty() ? u"No display is available to show the demo. "
+                                               u"To render it without one, give --Capture=FOLDER."
+                                             : common::Utf8ToUtf16(why) +
+                                                   u" To render the demo without a display, give --Capture=FOLDER.",
                                  true);
         platform::QuitVideo();
         return -1;

@@ -21,6 +21,9 @@ void SetWindowClass(const std::string& name);
 bool InitVideo(bool offscreen);
 void QuitVideo();
 bool HasDisplay();  // a real (non-offscreen) video driver is running
+// Why no display could be used although the environment names one (a library of the window
+// system is not installed), as a sentence for the user; empty when there is nothing to add.
+std::string WhyNoDisplay();
 
 struct WindowDesc {
     std::string caption;  // UTF-8

@@ -1,5 +1,6 @@
 #pragma once
 // What the desktop system offers before SDL's video starts.
+#include <string>
 
 namespace platform {
 
@@ -12,6 +13,13 @@ bool DesktopReachable();
 // The video driver to start a window with, or null for SDL's own choice: on Linux X11 (or no
 // display) where Wayland cannot connect, which libwayland would otherwise say on stderr.
 const char* WindowVideoDriver();
+// Where SDL opens the window system's libraries when it runs (the released Linux program), the
+// one it needs for the display named in the environment and cannot find, with its Debian
+// package: "the display :0 needs the X11 library libX11.so.6, which is not installed (on Debian
+// and Ubuntu: the package libx11-6)"; empty otherwise.
+std::string MissingDisplayLibrary();
+// The same for sound: ALSA's and PulseAudio's libraries, named when neither is there.
+std::string MissingSoundLibraries();
 // Keeps the sound system's library from printing its own errors on stderr (ALSA's, when no
 // card is there); the program says in one line what the show does without sound.
 void QuietSoundLibrary();

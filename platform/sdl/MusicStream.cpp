@@ -19,12 +19,12 @@ public:
     {
         QuietSoundLibrary();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return Fail(SDL_GetError());
+            return FailForDevice();
         audioStarted = true;
         Mix_Init(MIX_INIT_OGG);
         mixerStarted = true;
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0)
-            return Fail(Mix_GetError());
+            return FailForDevice();
         deviceOpen = true;
         return true;
     }
@@ -84,6 +84,12 @@ public:
     double Duration() override { return music ? Mix_MusicDuration(music) : -1.0; }
 
 private:
+    // SDL names the last sound system it tried, not the libraries it found missing.
+    bool FailForDevice()
+    {
+        const std::string missing = MissingSoundLibraries();
+        return Fail(missing.empty() ? SDL_GetError() : missing.c_str());
+    }
     bool Fail(const char* reason)
     {
         error = reason && *reason ? reason : "unknown error";

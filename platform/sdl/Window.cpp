@@ -72,6 +72,12 @@ bool HasDisplay()
     return SDL_WasInit(SDL_INIT_VIDEO) && !IsHeadlessDriver(SDL_GetCurrentVideoDriver());
 }
 
+std::string WhyNoDisplay()
+{
+    const std::string missing = MissingDisplayLibrary();
+    return missing.empty() ? std::string() : "No display can be used: " + missing + ".";
+}
+
 MainWindow::MainWindow(SDL_Window* window, SDL_GLContext context, const WindowDesc& desc)
     : window_(window), context_(context), width_(desc.width), height_(desc.height)
 {

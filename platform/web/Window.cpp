@@ -115,6 +115,11 @@ bool HasDisplay()
     return true;
 }
 
+std::string WhyNoDisplay()
+{
+    return {};
+}
+
 MainWindow::MainWindow(const WindowDesc& desc) : width_(desc.width), height_(desc.height), hidden_(desc.hidden)
 {
     activeWindow = this;

@@ -30,6 +30,52 @@ const char* WindowVideoDriver()
 
 namespace {
 
+// A library of the system that SDL opens itself, and the Debian package that holds it.
+struct SystemLibrary {
+    const char* file;
+    const char* package;
+};
+
+[[maybe_unused]] bool Installed(const SystemLibrary& library)
+{
+    void* handle = dlopen(library.file, RTLD_LAZY | RTLD_LOCAL);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+}  // namespace
+
+std::string MissingDisplayLibrary()
+{
+#ifdef SDL_VIDEO_DRIVER_X11_DYNAMIC
+    // Without either, SDL's X11 driver does not start.
+    const char* display = std::getenv("DISPLAY");
+    if (!display)
+        return {};
+    for (const SystemLibrary& library : {SystemLibrary{SDL_VIDEO_DRIVER_X11_DYNAMIC, "libx11-6"},
+                                         SystemLibrary{SDL_VIDEO_DRIVER_X11_DYNAMIC_XEXT, "libxext6"}})
+        if (!Installed(library))
+            return std::string("the display ") + display + " needs the X11 library " + library.file +
+                   ", which is not installed (on Debian and Ubuntu: the package " + library.package + ")";
+#endif
+    return {};
+}
+
+std::string MissingSoundLibraries()
+{
+#if defined(SDL_AUDIO_DRIVER_ALSA_DYNAMIC) && defined(SDL_AUDIO_DRIVER_PULSEAUDIO_DYNAMIC)
+    const SystemLibrary alsa{SDL_AUDIO_DRIVER_ALSA_DYNAMIC, "libasound2"};
+    const SystemLibrary pulse{SDL_AUDIO_DRIVER_PULSEAUDIO_DYNAMIC, "libpulse0"};
+    if (!Installed(alsa) && !Installed(pulse))
+        return std::string("no sound library is installed: ") + alsa.file + " for ALSA or " + pulse.file +
+               " for PulseAudio (on Debian and Ubuntu: the package " + alsa.package + " or " + pulse.package + ")";
+#endif
+    return {};
+}
+
+namespace {
+
 void IgnoreSoundLibraryError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace

@@ -22,6 +22,17 @@ const char* WindowVideoDriver()
     return nullptr;
 }
 
+// SDL is linked with the system's window and sound libraries.
+std::string MissingDisplayLibrary()
+{
+    return {};
+}
+
+std::string MissingSoundLibraries()
+{
+    return {};
+}
+
 void QuietSoundLibrary() {}
 
 void NameWindowClass(const char* name)
