@@ -60,7 +60,8 @@ GlSurface::GlSurface(GlDevice& device, GLuint colour, Format format, uint32_t wi
     const GLenum status = glCheckNamedFramebufferStatus(framebuffer_, GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         char what[96];
-        std::snprintf(what, sizeof what, "a %u x %u render target is incomplete (status 0x%X)", width, height, status);
+        std::snprintf(what, sizeof what, "the OpenGL driver cannot make a %u x %u render target (status 0x%X)", width,
+                      height, status);
         device.NoteFailure(what);
     }
     // Written once: rewriting one shared buffer at every change of target made the driver

@@ -209,7 +209,7 @@ TEST(HostileInput, ASizeTheDriverCannotDrawIsRefusedInOneLine)
         {"2147483648", "180", "", "the largest size the OpenGL driver draws is "},
         {"4294967295", "180", "", "the largest size the OpenGL driver draws is "},
         {"20000", "100", "", "the largest size the OpenGL driver draws is "},
-        {"16384", "16384", "ulimit -v 4000000", "render target is incomplete"},
+        {"16384", "16384", "ulimit -v 4000000", "the OpenGL driver cannot make a 16384 x 16384 render target"},
     };
     for (const Case& c : cases) {
         const Outcome run = RunInCopy(
