@@ -272,9 +272,12 @@ void GlDevice::NoteFailure(const std::string& what)
 
 std::string GlDevice::Failure()
 {
+#ifndef __EMSCRIPTEN__
+    // A browser answers glGetError only after a round trip to its GPU process: not once a frame.
     for (GLenum error; (error = glGetError()) != GL_NO_ERROR;)
         if (error == GL_OUT_OF_MEMORY)
             NoteFailure("the OpenGL driver is out of memory");
+#endif
     return failure_;
 }
 
