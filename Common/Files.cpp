@@ -5,6 +5,7 @@
 #include "Common/SystemFiles.h"
 #include "Common/TextCodePage.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -18,11 +19,17 @@ constexpr std::u16string_view kModule = u"Files";
 
 // --- FileStream
 
-FileStream::FileStream(const std::u16string& path)
+FileStream::FileStream(const std::u16string& path, FileKinds kinds)
 {
-    file = OpenForReading(path);
-    if (file == kNoFile)
+    std::u16string otherKind;
+    file = kinds == FileKinds::RegularOnly ? OpenRegularForReading(path, otherKind) : OpenForReading(path);
+    if (file != kNoFile)
+        return;
+    if (otherKind.empty())
         throw Win32Error(kModule, __LINE__, u"Cannot open file: " + path);
+    Error error(u"Not a regular file but " + otherKind + u".");
+    error.AddMessage(kModule, __LINE__, u"Cannot open file: " + path);
+    throw error;
 }
 
 FileStream::~FileStream()
@@ -113,6 +120,37 @@ void FileStream::SetSize(uint32_t size)
 bool FileStream::IsRegularFile() const
 {
     return common::IsRegularFile(file);
+}
+
+uint64_t FileStream::ByteCount() const
+{
+    return FileSize(file);
+}
+
+void ReadWholeFile(const std::u16string& path, const ReadRules& rules, std::vector<uint8_t>& bytes)
+{
+    FileStream file(path, rules.kinds);
+    const auto tooLarge = [&] {
+        return Error(
+            kModule, __LINE__,
+            Format(u"The file is over # MB, larger than any #.").Arg(rules.maxBytes >> 20).Arg(rules.kind).Str());
+    };
+    const bool sized = file.IsRegularFile();
+    if (sized && file.ByteCount() > rules.maxBytes)
+        throw tooLarge();
+    bytes.resize(sized ? size_t(file.ByteCount()) : 0);
+    size_t filled = file.Read(bytes.data(), uint32_t(bytes.size()));
+    // A pipe (or a file that grew meanwhile) comes in pieces, read up to a byte past the limit.
+    uint8_t piece[65536];
+    for (uint32_t got = 1; got > 0 && filled <= rules.maxBytes;) {
+        got = file.Read(piece, uint32_t(std::min<size_t>(sizeof piece, rules.maxBytes + size_t(1) - filled)));
+        bytes.resize(filled + got);
+        std::copy(piece, piece + got, bytes.begin() + ptrdiff_t(filled));
+        filled += got;
+    }
+    if (filled > rules.maxBytes)
+        throw tooLarge();
+    bytes.resize(filled);
 }
 
 // --- encoding detection
@@ -344,19 +382,13 @@ void LoadUnicodeFromStream(SeekableStream& stream, std::u16string& out)
     }
 }
 
-void LoadUnicodeFromFile(const std::u16string& path, std::u16string& out)
+void LoadUnicodeFromFile(const std::u16string& path, std::u16string& out, const ReadRules& rules)
 {
     try {
-        FileStream file(path);
-        if (file.IsRegularFile()) {
-            LoadUnicodeFromStream(file, out);
-        } else {
-            // A pipe has no size to reserve: take what it delivers up to its end.
-            VectorStream content;
-            content.CopyFrom(file);
-            content.SetPos(0);
-            LoadUnicodeFromStream(content, out);
-        }
+        std::vector<uint8_t> bytes;
+        ReadWholeFile(path, rules, bytes);
+        MemoryStream content(bytes.data(), static_cast<int32_t>(bytes.size()));
+        LoadUnicodeFromStream(content, out);
     } catch (Error& error) {
         error.AddMessage(kModule, __LINE__, u"Cannot load Unicode characters from file: " + path);
         throw;

@@ -3,14 +3,21 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Files as streams, and text files of any common encoding loaded as one UTF-16 string.
 namespace common {
 
-// An existing file opened for reading. Failing system calls throw common::Win32Error.
+// Which files an open takes: any that reads (a pipe, as in `--Config=<(...)`, or a device), or
+// regular files alone, as for data files.
+enum class FileKinds { Any, RegularOnly };
+
+// An existing file opened for reading. Failing system calls throw common::Win32Error; a file
+// refused for its kind throws common::Error "Not a regular file but a named pipe (FIFO).".
 class FileStream : public SeekableStream {
 public:
-    explicit FileStream(const std::u16string& path);
+    explicit FileStream(const std::u16string& path, FileKinds kinds = FileKinds::Any);
     ~FileStream() override;
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
@@ -28,6 +35,8 @@ public:
 
     // False for a pipe, socket or device: those report no size and are read to their end.
     bool IsRegularFile() const;
+    // The whole size, beyond 4 GiB too (GetSize keeps to 32 bits).
+    uint64_t ByteCount() const;
 
 private:
     int32_t Seek(int64_t offset, int whence, std::u16string_view failureText);
@@ -60,11 +69,23 @@ uint32_t TextUnicodeFlags(const uint8_t* bytes, uint32_t size);
 // The "ANSI code page" is UTF-8; malformed sequences become U+FFFD, so this never fails.
 void MultiByteToWide(std::u16string& out, const uint8_t* bytes, uint32_t size);
 
+// What a reader of whole files takes: which kinds of file, and how many bytes. No real file of
+// its kind (`kind`: "model") is larger than `maxBytes`, so a larger one is refused rather than
+// read, with "The file is over # MB, larger than any model.", and a pipe is read that far only.
+struct ReadRules {
+    FileKinds kinds = FileKinds::Any;
+    uint32_t maxBytes = 16u << 20;
+    std::u16string_view kind = u"file of its kind";
+};
+
+// The whole of a file within `rules`.
+void ReadWholeFile(const std::u16string& path, const ReadRules& rules, std::vector<uint8_t>& bytes);
+
 // Reads `stream` from its position to its end and decodes it (UTF-16 LE, UTF-8 with or without
 // a mark). UTF-32 and UTF-16 BE are refused with a note saying which bytes show it. An empty
-// stream is an error. LoadUnicodeFromFile reads a pipe or device to its end first, so that
-// `--Config=<(...)` works; an empty one fails like an empty file.
+// stream is an error. LoadUnicodeFromFile reads the file within `rules` first (a pipe or device
+// to its end, so that `--Config=<(...)` works); an empty one fails like an empty file.
 void LoadUnicodeFromStream(SeekableStream& stream, std::u16string& out);
-void LoadUnicodeFromFile(const std::u16string& path, std::u16string& out);
+void LoadUnicodeFromFile(const std::u16string& path, std::u16string& out, const ReadRules& rules = {});
 
 }  // namespace common

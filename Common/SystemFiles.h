@@ -17,6 +17,11 @@ constexpr FileHandle kNoFile = -1;
 
 // An existing file for reading; a folder, or a name holding a NUL, is refused.
 FileHandle OpenForReading(const std::u16string& path);
+// The same for a file that must be a regular one, as every data file: anything else is refused
+// without waiting on it (opening a FIFO waits for a writer, and a device may never end), with
+// kNoFile and `otherKind` naming what it is ("a named pipe (FIFO)"); other failures leave
+// `otherKind` empty and the system's error code.
+FileHandle OpenRegularForReading(const std::u16string& path, std::u16string& otherKind);
 void CloseFile(FileHandle file);
 // What one call reads or writes (0 read at the end), or -1.
 int64_t ReadSome(FileHandle file, void* buffer, uint32_t n);

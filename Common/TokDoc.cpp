@@ -199,10 +199,10 @@ void ParseText(TokDoc& root, std::u16string_view text)
     root.Parse(*tokenizer);
 }
 
-void LoadFromFile(TokDoc& root, const std::u16string& path)
+void LoadFromFile(TokDoc& root, const std::u16string& path, const ReadRules& rules)
 {
     std::u16string text;
-    LoadUnicodeFromFile(path, text);
+    LoadUnicodeFromFile(path, text, rules);
     ParseText(root, text);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "Common/Files.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,8 +53,8 @@ private:
     void DestroyChildren();
 };
 
-// Loads a text file of any supported encoding and parses it into `root`.
-void LoadFromFile(TokDoc& root, const std::u16string& path);
+// Loads a text file of any supported encoding within `rules` and parses it into `root`.
+void LoadFromFile(TokDoc& root, const std::u16string& path, const ReadRules& rules = {});
 // Parses `text` into `root` (what LoadFromFile does after loading).
 void ParseText(TokDoc& root, std::u16string_view text);
 

@@ -39,6 +39,7 @@ enum OptionId {
     BenchmarkStages,
 };
 
+// A folder of the name is passed over; anything else is read, and refused unless a regular file.
 bool IsFile(const std::string& path)
 {
     std::error_code error;
@@ -87,7 +88,7 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
             return false;
         p.PresentationInterval = flag ? PresentIntervalOne : PresentIntervalImmediate;
         return true;
-    case Config: stop = !LoadProgramConfig(value, s); return true;
+    case Config: stop = !LoadProgramConfig(value, s, common::FileKinds::Any); return true;
     case ConfigWindow: stop = !RunConfigDialog(true); return true;
     case LogConsole: s.logConsole = true; return true;
     case NoMusic: s.musicEnabled = false; return true;
@@ -221,7 +222,8 @@ bool Configure(const std::vector<std::u16string>& arguments, bool (*beforeAsking
         return false;
     if (beforeAsking && !beforeAsking())
         return false;
-    if (settings.displayMask != DisplaySettled && IsFile("Config.dat") && !LoadProgramConfig(u"Config.dat", settings))
+    if (settings.displayMask != DisplaySettled && IsFile("Config.dat") &&
+        !LoadProgramConfig(u"Config.dat", settings, common::FileKinds::RegularOnly))
         return false;
     if (settings.displayMask != DisplaySettled) {
         if (captureOptions.active || benchmarkOptions.active) {

@@ -223,11 +223,12 @@ void ReadProgramConfig(const common::TokDoc& root, Settings& settings)
     settings.displayMask = DisplaySettled;
 }
 
-bool LoadProgramConfig(const std::u16string& path, Settings& settings)
+bool LoadProgramConfig(const std::u16string& path, Settings& settings, common::FileKinds kinds)
 {
     try {
         common::TokDoc root;
-        common::LoadFromFile(root, path);
+        // A real configuration holds a few hundred bytes.
+        common::LoadFromFile(root, path, {kinds, 4u << 20, u"configuration file"});
         ReadProgramConfig(root, settings);
         return true;
     } catch (common::Error& error) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "Common/Files.h"
+
 #include <cstdint>
 #include <string>
 
@@ -9,8 +11,9 @@ class TokDoc;
 
 // Fills the settings from a TokDoc configuration file (Config.dat or --Config). On any error
 // the whole chain of causes is shown in one message box (its notes follow on stderr with the
-// log console on) and false is returned.
-bool LoadProgramConfig(const std::u16string& path, Settings& settings);
+// log console on) and false is returned. A Config.dat found in the current folder must be a
+// regular file; `--Config` may name a pipe.
+bool LoadProgramConfig(const std::u16string& path, Settings& settings, common::FileKinds kinds);
 // The same for a parsed document; throws common::Error with the cause.
 void ReadProgramConfig(const common::TokDoc& root, Settings& settings);
 

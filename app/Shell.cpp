@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <new>
+#include <string>
 
 std::unique_ptr<platform::Window> mainWindow;
 
@@ -156,6 +158,19 @@ bool OpenCapture()
     return captureOpened;
 }
 
+// What the driver could not make at the picture's size (or memory that ran out) ends the run with
+// one line, rather than draw into nothing or crash inside the driver.
+bool DrawingHolds(const std::string& failure)
+{
+    if (failure.empty())
+        return true;
+    const PresentParameters& p = settings.presentParameters;
+    std::fprintf(stderr, "ZORVEX: cannot draw at %u x %u: %s; the demo cannot play.\n", p.BackBufferWidth,
+                 p.BackBufferHeight, failure.c_str());
+    exitResult = -1;
+    return false;
+}
+
 bool CreateDevice()
 {
     mainWindow->ShowCursor(false);
@@ -164,7 +179,7 @@ bool CreateDevice()
     platform::SetLogEnabled(settings.logConsole);
     platform::LogLine("creating the device");
     device = platform::CreateDevice(*mainWindow);
-    if (!device)
+    if (!device || !DrawingHolds(platform::DeviceFailure(*device)))
         return false;
     if (platform::LogEnabled())
         platform::LogRendererInfo(*device);
@@ -243,7 +258,7 @@ platform::WindowDesc MainWindowDesc()
 }
 
 // Handles every waiting event, then renders one frame; false once a close request arrived.
-bool LoopTurn()
+bool TakeTurn()
 {
     if (stopSignal)
         return false;
@@ -270,6 +285,15 @@ bool LoopTurn()
     else
         RenderFrame();
     return true;
+}
+
+bool LoopTurn()
+{
+    try {
+        return TakeTurn() && DrawingHolds(platform::DeviceFailure(*device));
+    } catch (const std::bad_alloc&) {
+        return DrawingHolds("out of memory");
+    }
 }
 
 // An off-screen run stopped by a signal writes nothing of its own, says so and fails: an earlier

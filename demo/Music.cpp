@@ -31,7 +31,8 @@ void CheckSoundtrack()
     brokenTrackPlays.reset();
     std::vector<uint8_t> bytes;
     std::string reason, detail;
-    if (!platform::ReadDataFile(MusicFile, bytes, reason, detail)) {
+    // The whole show is 2.5 MB; even at 500 kbit/s it would be 8.
+    if (!platform::ReadDataFile(MusicFile, 64u << 20, u"soundtrack", bytes, reason, detail)) {
         platform::Warning(MusicFile, reason, "playing without music", detail);
         brokenTrackPlays = false;
         return;

@@ -81,14 +81,13 @@ std::string DataRelative(const std::string& path)
     return path;
 }
 
-bool ReadDataFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason, std::string& detail)
+bool ReadDataFile(const std::string& path, uint32_t maxBytes, std::u16string_view kind, std::vector<uint8_t>& bytes,
+                  std::string& reason, std::string& detail)
 {
     try {
-        common::FileStream file(common::Utf8ToUtf16(DataPath(path)));
-        bytes.resize(file.GetSize());
-        if (file.Read(bytes.data(), uint32_t(bytes.size())) == bytes.size())
-            return true;
-        reason = "cannot read the whole file";
+        common::ReadWholeFile(common::Utf8ToUtf16(DataPath(path)), {common::FileKinds::RegularOnly, maxBytes, kind},
+                              bytes);
+        return true;
     } catch (const common::Error& error) {
         reason = ErrorCause(error);
         detail = ErrorChain(error);

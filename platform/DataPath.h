@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -21,8 +22,10 @@ std::string DataRelative(const std::string& path);
 // '/'): itself when it has Data/, else ../share/zorvex/ when that has it, else itself, so
 // messages about missing files name the place beside the program.
 std::string FindDataBase(const std::string& programFolder);
-// The whole of a data file; false with the reason for a warning (and the chain of causes for
-// the log) when it cannot be read.
-bool ReadDataFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason, std::string& detail);
+// The whole of a data file, which must be a regular file of at most `maxBytes` (more than any
+// real one of its kind, `kind`: "model", holds); false with the reason for a warning (and the
+// chain of causes for the log) when it cannot be read.
+bool ReadDataFile(const std::string& path, uint32_t maxBytes, std::u16string_view kind, std::vector<uint8_t>& bytes,
+                  std::string& reason, std::string& detail);
 
 }  // namespace platform

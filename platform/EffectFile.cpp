@@ -175,9 +175,19 @@ bool ReadTechnique(const common::TokDoc& node, EffectTechnique& technique, std::
 
 bool ReadEffectFile(const std::string& path, EffectDesc& desc, std::string& reason)
 {
+    std::vector<uint8_t> bytes;
+    std::string detail;
+    // The largest of the show's effects is 9 KB.
+    if (!platform::ReadDataFile(path, 4u << 20, u"effect file", bytes, reason, detail))
+        return false;
+    if (bytes.empty()) {
+        reason = "the file is empty";
+        return false;
+    }
     std::u16string text;
     try {
-        common::LoadUnicodeFromFile(common::Utf8ToUtf16(platform::DataPath(path)), text);
+        common::MemoryStream stream(bytes.data(), static_cast<int32_t>(bytes.size()));
+        common::LoadUnicodeFromStream(stream, text);
     } catch (const common::Error& error) {
         reason = platform::ErrorCause(error);
         return false;

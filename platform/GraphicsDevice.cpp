@@ -168,7 +168,9 @@ size_t StreamBuffer::Write(const void* data, size_t bytes, size_t alignment)
         }
         at = (segment_ * segmentSize_ + alignment - 1) / alignment * alignment;
     }
-    std::memcpy(mapped_ + at, data, bytes);
+    // A ring the driver had no memory for is not mapped; the device reports it, the run ends.
+    if (mapped_)
+        std::memcpy(mapped_ + at, data, bytes);
     offset_ = at + bytes;
     return at;
 }
@@ -260,6 +262,23 @@ void GlDevice::SetFence()
     if (fence_)
         glDeleteSync(fence_);
     fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlDevice::NoteFailure(const std::string& what)
+{
+    if (failure_.empty())
+        failure_ = what;
+}
+
+std::string GlDevice::Failure()
+{
+#ifndef __EMSCRIPTEN__
+    // A browser answers glGetError only after a round trip to its GPU process: not once a frame.
+    for (GLenum error; (error = glGetError()) != GL_NO_ERROR;)
+        if (error == GL_OUT_OF_MEMORY)
+            NoteFailure("the OpenGL driver is out of memory");
+#endif
+    return failure_;
 }
 
 bool GlDevice::FencePassed()
@@ -556,9 +575,29 @@ void GlDevice::FinishReadBack(std::vector<uint8_t>& rgb)
 
 namespace platform {
 
+std::string BackBufferSizeProblem(uint32_t width, uint32_t height)
+{
+    GLint texture = 0, renderbuffer = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    // The back buffer is a texture with a depth renderbuffer beside it, drawn through the viewport.
+    const uint32_t maxWidth = uint32_t(std::max(0, std::min({texture, renderbuffer, viewport[0]})));
+    const uint32_t maxHeight = uint32_t(std::max(0, std::min({texture, renderbuffer, viewport[1]})));
+    if (width <= maxWidth && height <= maxHeight)
+        return "";
+    return "the largest size the OpenGL driver draws is " + std::to_string(maxWidth) + " x " +
+           std::to_string(maxHeight);
+}
+
 std::unique_ptr<gfx::Device> CreateDevice(Window& window)
 {
     return std::make_unique<gfx::GlDevice>(static_cast<MainWindow&>(window));
+}
+
+std::string DeviceFailure(gfx::Device& device)
+{
+    return static_cast<gfx::GlDevice&>(device).Failure();
 }
 
 void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb)

@@ -5,6 +5,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/GraphicsTexture.h"
@@ -102,6 +103,10 @@ public:
     // none is set); polling never waits.
     void SetFence();
     bool FencePassed();
+    // The first target or buffer that could not be made; Failure also asks the driver whether it
+    // ran out of memory since (empty while all is well).
+    void NoteFailure(const std::string& what);
+    std::string Failure();
 
 private:
     // A picture copied aside by StartReadBack: RGBA rows in a pixel buffer (desktop), or already
@@ -141,6 +146,7 @@ private:
     RenderStates states_{};
     bool hasS3tc_ = false;
     float maxAnisotropy_ = 1.0f;
+    std::string failure_;
 };
 
 // The uniform block binding point every effect program reads the target size from.

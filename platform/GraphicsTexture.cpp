@@ -56,11 +56,14 @@ GlSurface::GlSurface(GlDevice& device, GLuint colour, Format format, uint32_t wi
         depth = ownDepth_;
     }
     glNamedFramebufferRenderbuffer(framebuffer_, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    // Incomplete when the driver had no memory for it: what is drawn into it would be lost.
     const GLenum status = glCheckNamedFramebufferStatus(framebuffer_, GL_FRAMEBUFFER);
-    if (status != GL_FRAMEBUFFER_COMPLETE)
-        std::fprintf(stderr,
-                     "ZORVEX: render target %ux%u is incomplete (status 0x%X); what is drawn into it is lost.\n", width,
-                     height, status);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        char what[96];
+        std::snprintf(what, sizeof what, "the OpenGL driver cannot make a %u x %u render target (status 0x%X)", width,
+                      height, status);
+        device.NoteFailure(what);
+    }
     // Written once: rewriting one shared buffer at every change of target made the driver
     // allocate fresh storage each time.
     const float size[4] = {float(width), float(height), 0.0f, 0.0f};
@@ -207,7 +210,9 @@ std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string
     std::vector<uint8_t> bytes;
     std::string reason, detail;
     DdsImage image;
-    if (!platform::ReadDataFile(path, bytes, reason, detail) || !ReadDds(bytes, image, reason)) {
+    // 4096 x 4096 in A8R8G8B8 with its mipmaps is 85 MB; the show's own are a few MB.
+    if (!platform::ReadDataFile(path, 128u << 20, u"texture", bytes, reason, detail) ||
+        !ReadDds(bytes, image, reason)) {
         platform::Warning(path, reason, fallback, detail);
         return nullptr;
     }

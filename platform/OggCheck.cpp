@@ -1,5 +1,6 @@
 #include "platform/OggCheck.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@ namespace {
 
 constexpr size_t PageHeaderSize = 27;
 constexpr uint8_t EndOfStream = 0x04;
+const char* const NotOggVorbis = "not an Ogg Vorbis file";
 
 // The page checksum: CRC-32 with polynomial 0x04C11DB7, no reflection, initial value 0.
 uint32_t OggCrc(uint32_t crc, const uint8_t* bytes, size_t size)
@@ -74,6 +76,11 @@ OggCheck CheckOgg(const std::vector<uint8_t>& bytes)
                 size += PageHeaderSize + i < left ? page[PageHeaderSize + i] : 0;
             whole = size <= left;
         }
+        // Bytes that do not even begin as Ogg are some other file.
+        if (pos == 0 && std::memcmp(page, "OggS", std::min<size_t>(left, 4)) != 0) {
+            check.problem = NotOggVorbis;
+            return check;
+        }
         if (!whole && (left < PageHeaderSize || std::memcmp(page, "OggS", 4) == 0)) {
             check.state = rate ? OggCheck::State::Cut : OggCheck::State::Unplayable;
             check.seconds = seconds;
@@ -92,7 +99,7 @@ OggCheck CheckOgg(const std::vector<uint8_t>& bytes)
             // The first packet is Vorbis's identification header: the sample rate sits at byte 12.
             if (size - (body - page) < 16 || body[0] != 1 || std::memcmp(body + 1, "vorbis", 6) != 0 ||
                 !(rate = ReadU32(body + 12))) {
-                check.problem = "the file is not an Ogg Vorbis track";
+                check.problem = NotOggVorbis;
                 return check;
             }
         }

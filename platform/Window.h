@@ -52,8 +52,16 @@ public:
 
 // Null (with a message on stderr) when the window or its OpenGL context cannot be made.
 std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc);
+// Empty when the OpenGL driver draws a `width` x `height` back buffer, else why not, naming the
+// largest size it draws (the least of its texture, renderbuffer and viewport limits). Asks the
+// current context, before anything of that size exists.
+std::string BackBufferSizeProblem(uint32_t width, uint32_t height);
 // The device draws into an off-screen back buffer of the window's size; Present shows it.
 std::unique_ptr<gfx::Device> CreateDevice(Window& window);
+// Empty while every target and buffer the device made has its memory; else what could not be
+// made (the driver out of memory, a render target incomplete): the picture would be lost or the
+// driver crash, so the run ends.
+std::string DeviceFailure(gfx::Device& device);
 // Reads the back buffer as tightly packed RGB8 rows, top row first (capture).
 void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb);
 // The same without stalling the drawing: StartReadBack has the driver copy the picture just drawn

@@ -11,21 +11,82 @@
 
 namespace common {
 
+namespace {
+
+// A name with an embedded NUL would silently open a shorter name.
+bool HoldsNul(const std::u16string& path)
+{
+    if (path.find(u'\0') == std::u16string::npos)
+        return false;
+    errno = EINVAL;
+    return true;
+}
+
+// What a file that is not a regular one is, in a refusal's words.
+std::u16string KindOf(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return u"a named pipe (FIFO)";
+    if (S_ISCHR(mode))
+        return u"a character device";
+    if (S_ISBLK(mode))
+        return u"a block device";
+    if (S_ISSOCK(mode))
+        return u"a socket";
+    return u"a special file";
+}
+
+// A folder opens for reading; as a file it cannot be opened.
+int RefuseFolder(int fd, const struct stat& info)
+{
+    if (!S_ISDIR(info.st_mode))
+        return fd;
+    close(fd);
+    errno = EISDIR;
+    return -1;
+}
+
+}  // namespace
+
 FileHandle OpenForReading(const std::u16string& path)
 {
-    // A name with an embedded NUL would silently open a shorter name.
-    if (path.find(u'\0') != std::u16string::npos) {
-        errno = EINVAL;
+    if (HoldsNul(path))
         return kNoFile;
-    }
     const int fd = open(FileNameToBytes(path).c_str(), O_RDONLY | O_CLOEXEC);
-    // A folder opens for reading; as a file it cannot be opened.
     struct stat info;
-    if (fd >= 0 && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        close(fd);
-        errno = EISDIR;
+    return fd >= 0 && fstat(fd, &info) == 0 ? RefuseFolder(fd, info) : fd;
+}
+
+FileHandle OpenRegularForReading(const std::u16string& path, std::u16string& otherKind)
+{
+    otherKind.clear();
+    if (HoldsNul(path))
+        return kNoFile;
+    const std::string name = FileNameToBytes(path);
+    // Looked at before the open, which a FIFO or a device would hold up or act on.
+    struct stat info;
+    if (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        otherKind = KindOf(info.st_mode);
         return kNoFile;
     }
+    // Not waiting either on what may have taken the file's place since; the descriptor decides.
+    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return kNoFile;
+    if (fstat(fd, &info) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return kNoFile;
+    }
+    if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        close(fd);
+        otherKind = KindOf(info.st_mode);
+        return kNoFile;
+    }
+    if (RefuseFolder(fd, info) < 0)
+        return kNoFile;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

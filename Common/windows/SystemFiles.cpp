@@ -33,6 +33,23 @@ FileHandle OpenForReading(const std::u16string& path)
     return reinterpret_cast<FileHandle>(handle);
 }
 
+FileHandle OpenRegularForReading(const std::u16string& path, std::u16string& otherKind)
+{
+    otherKind.clear();
+    // Opening a device or a pipe does not wait here; what it is shows once it is open.
+    const FileHandle file = OpenForReading(path);
+    if (file == kNoFile)
+        return kNoFile;
+    switch (GetFileType(Handle(file))) {
+    case FILE_TYPE_DISK: return file;
+    case FILE_TYPE_CHAR: otherKind = u"a character device"; break;
+    case FILE_TYPE_PIPE: otherKind = u"a pipe"; break;
+    default: otherKind = u"a special file"; break;
+    }
+    CloseFile(file);
+    return kNoFile;
+}
+
 void CloseFile(FileHandle file)
 {
     CloseHandle(Handle(file));

@@ -45,6 +45,38 @@ Key KeyFromKeycode(SDL_Keycode code)
     return Key::Other;
 }
 
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+// A window with its OpenGL context, current; false with a message on stderr.
+bool OpenGlWindow(const std::string& caption, int width, int height, uint32_t flags, GlWindow& gl)
+{
+    gl.window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                 flags);
+    if (!gl.window) {
+        std::fprintf(stderr, "ZORVEX: cannot create the window: %s; the demo cannot play.\n", SDL_GetError());
+        return false;
+    }
+    gl.context = SDL_GL_CreateContext(gl.window);
+    if (!gl.context) {
+        std::fprintf(stderr, "ZORVEX: cannot create an OpenGL 4.5 core context: %s; the demo cannot play.\n",
+                     SDL_GetError());
+        SDL_DestroyWindow(gl.window);
+        return false;
+    }
+    SDL_GL_MakeCurrent(gl.window, gl.context);
+    return true;
+}
+
+void CloseGlWindow(GlWindow& gl)
+{
+    SDL_GL_DeleteContext(gl.context);
+    SDL_DestroyWindow(gl.window);
+    gl = {};
+}
+
 }  // namespace
 
 void SetWindowClass(const std::string& name)
@@ -145,30 +177,37 @@ std::unique_ptr<Window> CreateMainWindow(const WindowDesc& desc)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
-    uint32_t flags = SDL_WINDOW_OPENGL | (desc.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    if (desc.fullScreen)
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(desc.caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          int(desc.width), int(desc.height), flags);
-    if (!window) {
-        std::fprintf(stderr, "ZORVEX: cannot create the window: %s; the demo cannot play.\n", SDL_GetError());
+    // The driver's limits are known only once a context exists, and a window of a size it refuses
+    // would already have taken that memory: they are asked of a small hidden window first. A
+    // hidden window (capture) stays that one: the device draws into a back buffer of its own.
+    constexpr int ProbeSize = 64;
+    GlWindow gl;
+    if (!OpenGlWindow(desc.caption, ProbeSize, ProbeSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN, gl))
+        return nullptr;
+    if (const std::string problem = BackBufferSizeProblem(desc.width, desc.height); !problem.empty()) {
+        std::fprintf(stderr, "ZORVEX: cannot draw at %u x %u: %s; the demo cannot play.\n", desc.width, desc.height,
+                     problem.c_str());
+        CloseGlWindow(gl);
         return nullptr;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        std::fprintf(stderr, "ZORVEX: cannot create an OpenGL 4.5 core context: %s; the demo cannot play.\n",
-                     SDL_GetError());
-        SDL_DestroyWindow(window);
-        return nullptr;
+    if (!desc.hidden) {
+        // Made before the small one goes, so that SDL keeps the driver loaded.
+        GlWindow probe = gl;
+        uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+        if (desc.fullScreen)
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        const bool opened = OpenGlWindow(desc.caption, int(desc.width), int(desc.height), flags, gl);
+        CloseGlWindow(probe);
+        if (!opened)
+            return nullptr;
     }
-    SDL_GL_MakeCurrent(window, context);
     // Off screen nobody waits for a monitor, so only a real display is worth the message.
     if (SDL_GL_SetSwapInterval(desc.swapInterval) != 0 && desc.swapInterval != 0 && HasDisplay())
         std::fprintf(stderr,
                      "ZORVEX: vertical synchronisation is not available (%s); frames are shown as soon as they are "
                      "drawn and may tear.\n",
                      SDL_GetError());
-    return std::make_unique<MainWindow>(window, context, desc);
+    return std::make_unique<MainWindow>(gl.window, gl.context, desc);
 }
 
 uint64_t PerformanceCounter()

@@ -1,13 +1,12 @@
 #include "scenes/frame/ObjReader.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/DataPath.h"
-#include "Common/SystemFiles.h"
 #include "Common/TextCodePage.h"
 
 namespace {
@@ -151,26 +150,30 @@ const char* ParseObjLine(const char* line, ObjLoadState& state)
 ObjLoadState ReadObjFile(const std::u16string& path)
 {
     ObjLoadState state;
-    std::FILE* file = common::OpenFile(platform::DataPath(common::Utf16ToUtf8(path)), "r");
-    if (!file) {
-        state.problem = std::strerror(errno);
+    std::vector<uint8_t> bytes;
+    std::string detail;
+    // The largest of the show's models is 110 KB.
+    if (!platform::ReadDataFile(common::Utf16ToUtf8(path), 64u << 20, u"model", bytes, state.problem, detail))
         return state;
-    }
     char line[ObjLineBufferSize];
     size_t lineNumber = 1;
     std::string firstNote;
-    while (std::fgets(line, sizeof line, file)) {
+    // Pieces as fgets cuts them: up to and including a line feed, at most a buffer less one.
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = start;
+        while (end < bytes.size() && end - start < ObjLineBufferSize - 1 && bytes[end++] != '\n') {
+        }
+        std::memcpy(line, bytes.data() + start, end - start);
+        line[end - start] = '\0';
+        start = end;
         const char* note = ParseObjLine(line, state);
         if (note && firstNote.empty())
             firstNote = "line " + std::to_string(lineNumber) + ": " + note;
         lineNumber += std::strchr(line, '\n') != nullptr;  // a longer line comes in several pieces
     }
-    if (std::ferror(file))
-        state.problem = std::strerror(errno);
-    else if (state.edges.empty() && state.triangles.empty())
+    if (state.edges.empty() && state.triangles.empty())
         state.problem = "no edges or faces";
     else
         state.problem = firstNote;
-    std::fclose(file);
     return state;
 }

@@ -53,7 +53,8 @@ struct ObjResolvedRef {
 };
 
 // Reads every line of the file, the last one too when it has no line break, and prints nothing:
-// what went wrong is left in `problem`. A file that cannot be opened gives an empty state.
+// what went wrong is left in `problem`. A file that cannot be read whole (missing, not a regular
+// file, over 64 MB) gives an empty state.
 ObjLoadState ReadObjFile(const std::u16string& path);
 // Reads one line into `state`. Where the format leaves the reading to us, it returns what it did
 // (for the warning), otherwise null:

@@ -7,6 +7,9 @@
 #include <thread>
 
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -314,6 +317,51 @@ TEST(FileStream, OpensOnlyExistingFiles)
         FAIL() << "a name with a NUL opened";
     } catch (const common::Win32Error& e) {
         EXPECT_EQ(e.messages.front(), testfiles::SystemLine(22, 123));  // EINVAL, ERROR_INVALID_NAME
+    }
+}
+
+// A data file must be a regular one: a device (and on POSIX a FIFO, whose open would wait for a
+// writer) is refused at the open, naming what it is. Whole files stop at their rules' size, a
+// pipe too.
+TEST(ReadWholeFile, TakesRegularFilesWithinTheirSize)
+{
+#ifdef _WIN32
+    const std::u16string device = u"NUL";
+#else
+    const std::u16string device = u"/dev/null";
+    const std::u16string fifo = (testfiles::Folder() / "fifo").u16string();
+    ASSERT_EQ(mkfifo((testfiles::Folder() / "fifo").c_str(), 0644), 0);
+    try {
+        common::FileStream f(fifo, common::FileKinds::RegularOnly);
+        FAIL() << "a FIFO opened";
+    } catch (const common::Error& e) {
+        EXPECT_EQ(Lines(e), (std::vector<std::u16string>{u"Not a regular file but a named pipe (FIFO).",
+                                                         u"Files: Cannot open file: " + fifo}));
+    }
+#endif
+    try {
+        common::FileStream f(device, common::FileKinds::RegularOnly);
+        FAIL() << "a device opened";
+    } catch (const common::Error& e) {
+        EXPECT_EQ(e.messages.front(), u"Not a regular file but a character device.");
+    }
+    EXPECT_NO_THROW(common::FileStream(device, common::FileKinds::Any));
+
+    const common::ReadRules rules{common::FileKinds::RegularOnly, 1u << 20, u"model"};
+    std::vector<uint8_t> bytes;
+    common::ReadWholeFile(testfiles::Write("limit.dat", std::string(1u << 20, 'x')), rules, bytes);
+    EXPECT_EQ(bytes.size(), 1u << 20);
+    std::vector<std::u16string> tooLarge = {testfiles::Write("over.dat", std::string((1u << 20) + 1, 'x'))};
+#ifndef _WIN32
+    tooLarge.push_back(u"/dev/zero");  // read as a pipe, which never ends
+#endif
+    for (const std::u16string& path : tooLarge) {
+        try {
+            common::ReadWholeFile(path, {common::FileKinds::Any, rules.maxBytes, rules.kind}, bytes);
+            FAIL() << "read past the limit";
+        } catch (const common::Error& e) {
+            EXPECT_EQ(Lines(e)[0], u"Files: The file is over 1 MB, larger than any model.");
+        }
     }
 }
 
