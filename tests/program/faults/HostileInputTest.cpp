@@ -31,10 +31,10 @@ struct Outcome {
 };
 
 // Runs a copy of the program in a folder of its own, with Data/ beside it, after `prepare` has
-// changed that folder; `limit` (a shell line such as "ulimit -v 4000000") comes first. A run that
-// takes more than a minute is killed: a hang is a failure, not a wait.
+// changed that folder, capturing into `target`; `limit` (a shell line such as "ulimit -v 4000000")
+// comes first. A run that takes more than a minute is killed: a hang is a failure, not a wait.
 Outcome RunInCopy(const std::string& name, const std::function<void(const fs::path& folder)>& prepare,
-                  const std::string& options, const std::string& limit = "")
+                  const std::string& options, const std::string& limit = "", const std::string& target = "out")
 {
     static const TempFolder root;
     const fs::path bin = ZORVEX_BIN_DIR;
@@ -54,7 +54,7 @@ Outcome RunInCopy(const std::string& name, const std::function<void(const fs::pa
     std::ostringstream command;
     command << "cd '" << folder.string() << "' && " << (limit.empty() ? "" : limit + " && ")
             << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 timeout -s KILL 60 ./zorvex "
-            << options << " --Capture=out </dev/null 2>stderr.txt";
+            << options << " --Capture=" << target << " </dev/null 2>stderr.txt";
     const int status = std::system(command.str().c_str());
     Outcome outcome;
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -62,7 +62,7 @@ Outcome RunInCopy(const std::string& name, const std::function<void(const fs::pa
         outcome.exitCode = -1;  // killed by the timeout
     std::ifstream in(folder / "stderr.txt");
     outcome.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    outcome.outputLeft = fs::exists(folder / "out");
+    outcome.outputLeft = fs::exists(folder / target);
     fs::remove_all(folder);
     return outcome;
 }
@@ -125,6 +125,10 @@ TEST(HostileInput, ADataFileThatIsNoRealOneIsNamedAndTheShowPlaysOn)
         const char* cause;     // what the warning says is wrong
         const char* fallback;  // and what the show does
     };
+    // Only a capture that records the sound reads the track.
+    const auto target = [](const Case& c) {
+        return std::string(c.file).find(".ogg") != std::string::npos ? "out.mkv" : "out";
+    };
     const Case cases[] = {
         {"Data/Circle.fo", Fifo, "Not a regular file but a named pipe (FIFO)", "playing without the circle"},
         {"Data/Noise.dds", Fifo, "Not a regular file but a named pipe (FIFO)", "playing without the grain"},
@@ -150,7 +154,7 @@ TEST(HostileInput, ADataFileThatIsNoRealOneIsNamedAndTheShowPlaysOn)
     for (const Case& c : cases) {
         const Outcome run = RunInCopy(
             "data-" + std::to_string(index++), [&](const fs::path& folder) { c.replace(folder / c.file); },
-            ShortCapture);
+            ShortCapture, "", target(c));
         SCOPED_TRACE(std::string(c.file) + ": " + c.cause + "\n" + run.log);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_NE(run.log.find("Captured 2 frames"), std::string::npos);
