@@ -1,5 +1,5 @@
-// Renders the soundtrack "DP by Dorv.ogg": 136 BPM in A minor, arranged along the demo's
-// timeline (beats 0..290, 128 seconds, the last hit dying away as the show ends), limited and
+// Renders the soundtrack "DP by Dorv.ogg": 136 BPM, from A minor through D minor to B minor,
+// arranged along the demo's timeline (beats 0..290, 128 seconds, the last hit dying away as the show ends), limited and
 // encoded as Ogg Vorbis.
 #include <algorithm>
 #include <cmath>
@@ -68,10 +68,11 @@ const Line ThemeLine = {{0, 1.5, 76},   {1.5, 0.5, 74}, {2, 1, 72},  {3, 1, 76},
 // The theme's first and third bars only: a call that leaves room for an answer.
 const Line CallLine = {{0, 1.5, 76}, {1.5, 0.5, 74}, {2, 1, 72},  {3, 1, 76},
                        {8, 1.5, 79}, {9.5, 0.5, 76}, {10, 1, 72}, {11, 1, 76}};
-// The theme an octave of intensity higher, for the climax and the end.
+// The theme higher and wider, for the climax and the end; like the theme, its last bar fits
+// both G and E.
 const Line HighLine = {{0, 1.5, 81},  {1.5, 0.5, 79},  {2, 1, 76},   {3, 1, 72},     {4, 1.5, 84}, {5.5, 0.5, 81},
                        {6, 1, 77},    {7, 1, 81},      {8, 1.5, 79}, {9.5, 0.5, 76}, {10, 1, 79},  {11, 1, 84},
-                       {12, 1.5, 83}, {13.5, 0.5, 86}, {14, 1, 83},  {15, 0.75, 80}};
+                       {12, 1.5, 83}, {13.5, 0.5, 81}, {14, 1, 83},  {15, 0.75, 86}};
 // Over F-G-Em-Am: climbs and comes home to A.
 const Line LiftLine = {{0, 1, 69},   {1, 0.5, 72},   {1.5, 1.5, 77}, {3, 1, 76},    {4, 1, 74},
                        {5, 0.5, 71}, {5.5, 1.5, 74}, {7, 1, 79},     {8, 1.5, 79},  {9.5, 0.5, 76},
@@ -91,8 +92,8 @@ struct Phrase {
 };
 
 // The show's eighteen phrases. A minor through the first half; the second Circle and Frame
-// sections move to D minor, the breakdown falls towards A, and the build lifts the climax a tone
-// up into B minor, where the track stays.
+// sections move to D minor, the breakdown drifts down to D minor's dominant, and the build lifts
+// the climax a tone up into B minor, where the track stays.
 const Phrase& PhraseAt(double beat)
 {
     static const Phrase phrases[18] = {
@@ -217,7 +218,7 @@ void ComposeDrums(Score& score)
     for (int phraseEnd = 16; phraseEnd <= static_cast<int>(FinalBeat); phraseEnd += 16) {
         const double fillBeats = 0.3 / BeatSeconds;
         score.risers.push_back(Hit(phraseEnd - fillBeats, 0.4f, 0.3));
-        if (KickAt(phraseEnd - 3))
+        if (KickAt(phraseEnd - 16))
             for (int i = 0; i < 5; ++i)
                 score.snares.push_back(Hit(phraseEnd - 0.625 + i * 0.125, 0.35f + 0.12f * i, 0.0,
                                            i % 2 ? 0.25f : -0.25f));
