@@ -1,6 +1,6 @@
 // Renders the soundtrack "DP by Dorv.ogg": 136 BPM, from A minor through D minor to B minor,
-// arranged along the demo's timeline (beats 0..290, 128 seconds, the last hit dying away as the show ends), limited and
-// encoded as Ogg Vorbis.
+// arranged along the demo's timeline (beats 0..290, 128 seconds, the last hit dying away as the
+// show ends), limited and encoded as Ogg Vorbis.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -134,7 +134,7 @@ Chord ChordAt(double beat)
     return Transposed(phrase.chords->bar[static_cast<int>(std::fmod(beat, 16.0) / 4.0)], phrase.key);
 }
 
-// Lines and arpeggios keep to one register whatever the key: a fourth up is played a fifth down.
+// Lines keep to one register whatever the key: a fourth up is played a fifth down.
 int MelodyKey(int key)
 {
     return key > 4 ? key - 12 : key;
@@ -279,7 +279,7 @@ void ComposeHarmony(Score& score)
     }
 }
 
-// Bell figures on the chord in the second half of a bar: down through its tones and back.
+// An answering figure on the chord in the second half of a bar: down through its tones and back.
 void AnswerBar(std::vector<Note>& part, double barBeat, const Chord& chord, int octaves, float velocity, float tone,
                float pan)
 {
@@ -306,7 +306,7 @@ void ComposeMelody(Score& score)
         const Phrase& phrase = PhraseAt(b);
         const Chord chord = ChordAt(b);
         const int index = (b >= 176 ? falling : rising)[static_cast<int>(b * 4) % 8];
-        const int octave = phrase.key > 4 ? 0 : 1;
+        const int octave = phrase.key > 4 ? 0 : 1;  // D minor sits a fourth up: the same register
         const int pitch = chord.voice[index % 3] + 12 * (octave + index / 3);
         const float tone = intro ? 0.1f + 0.25f * static_cast<float>((b - 8) / 24) : LeadAt(b) ? 0.5f : 0.75f;
         const float velocity = intro ? 0.8f : LeadAt(b) ? 0.45f : 0.6f;
@@ -372,7 +372,7 @@ void BlurSweep(StereoBuffer& bus)
     }
 }
 
-// A broad lift around 4 kHz, about +3 dB at its centre and little at the very top: the synth
+// A broad lift around 4 kHz, about +4 dB at its centre and little at the very top: the synth
 // voices are filtered warm, and the mix needs presence more than sizzle.
 void AddPresence(StereoBuffer& bus)
 {
@@ -386,8 +386,8 @@ void AddPresence(StereoBuffer& bus)
 }
 
 // The level each section of the picture is heard at, in dB against the groove: the tunnels
-// and the landscapes sit back, the build climbs into the climax, which stands out, and the last
-// Totem drives to the end.
+// and the landscapes sit back, the breakdown drops, the build climbs from low into the climax,
+// which stands out, and the last Totem drives to the end, a step up every phrase.
 double SectionDb(double beat)
 {
     struct Level {
