@@ -455,7 +455,7 @@ StereoBuffer MixDown(const Score& score)
     AddPart(score.bass, RenderBass, 1.0f, bass);
     AddPart(score.claps, RenderClap, 0.32f, drums);
     AddPart(score.snares, RenderSnare, 0.3f, drums);
-    AddPart(score.hats, RenderHat, 0.8f, drums);
+    AddPart(score.hats, RenderHat, 1.0f, drums);
     AddPart(score.crashes, RenderCrash, 0.14f, drums);
     AddPart(score.risers, RenderRiser, 0.16f, drums);
     // Sustained parts breathe with the kick.

@@ -164,8 +164,10 @@ void RenderHat(const Note& note, StereoBuffer& out)
     SquareOscillator partials[6] = {SquareOscillator(0.1), SquareOscillator(0.7), SquareOscillator(0.3),
                                     SquareOscillator(0.9), SquareOscillator(0.5), SquareOscillator(0.2)};
     StateVariableFilter high, shimmer;
-    high.SetCutoff(6000.0, 0.7);
+    high.SetCutoff(4500.0, 0.7);
     shimmer.SetCutoff(11000.0, 2.0);
+    OnePoleLowPass soften;  // takes the edge off the very top, where noise turns to hiss
+    soften.SetCutoff(10000.0);
     Decay decay(note.length);
     float l, r;
     PanGains(note.pan, l, r);
@@ -174,7 +176,8 @@ void RenderHat(const Note& note, StereoBuffer& out)
         float clang = 0.0f;
         for (int k = 0; k < 6; ++k)
             clang += partials[k].Next(metal[k]);
-        const float hiss = high.Process(0.7f * n + 0.12f * clang).high + 0.35f * shimmer.Process(n).band;
+        const float hiss = soften.Process(high.Process(0.7f * n + 0.12f * clang).high +
+                                          0.35f * shimmer.Process(n).band);
         const float v = hiss * static_cast<float>(decay.Next()) * note.velocity * TailFade(i, frames);
         Write(out, first + i, v * l, v * r);
     }
