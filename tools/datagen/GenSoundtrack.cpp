@@ -80,6 +80,9 @@ const Line LiftLine = {{0, 1, 69},   {1, 0.5, 72},   {1.5, 1.5, 77}, {3, 1, 76},
 // Long notes falling with the landscapes' chords.
 const Line DriftLine = {{0, 3, 76}, {3, 1, 72}, {4, 3, 74}, {7, 1, 71}, {8, 3, 72}, {11, 1, 69}, {12, 4, 68}};
 
+// The lead stands left of centre and the bells that answer it to the right.
+constexpr float LeadPan = -0.4f, BellPan = 0.5f;
+
 // Who answers the lead line: bell figures on the chord in the bars the line leaves free, or the
 // roles turned round (the bells call, the lead answers).
 enum class Answer { None, Bells, Lead };
@@ -188,7 +191,9 @@ void ComposeDrums(Score& score)
 {
     for (int b = 0; b <= static_cast<int>(FinalBeat); ++b) {
         if (KickAt(b))
-            score.kicks.push_back(Hit(b, b == FinalBeat ? 1.0f : 0.95f));
+            score.kicks.push_back(Hit(b, b == FinalBeat  ? 1.0f
+                                         : HalfTimeAt(b) ? 0.8f
+                                                         : 0.95f));  // lighter in half-time
         if (b % 16 == 0 && KickAt(b)) {
             const bool big = b == 192 || b == FinalBeat;
             score.crashes.push_back(Hit(b, big ? 0.5f : 0.32f, big ? 1.4 : 0.9));
@@ -319,25 +324,28 @@ void ComposeMelody(Score& score)
         const bool bright = In(start, 192, 208) || start >= 272;
         if (phrase.lead) {
             const float tone = bright ? 0.95f : phrase.lead == &DriftLine ? 0.55f : 0.8f;
-            const float velocity = phrase.lead == &CallLine && start < 64 ? 0.55f : 0.8f;
+            // The long notes of the landscapes' line carry on their own, softest in the breakdown.
+            const float velocity = phrase.lead == &DriftLine                ? (In(start, 160, 176) ? 0.45f : 0.6f)
+                                   : phrase.lead == &CallLine && start < 64 ? 0.55f
+                                                                            : 0.8f;
             for (const MelodyNote& m : *phrase.lead)
-                score.leads.push_back(Pitched(start + m.beat, m.length * 0.92, m.pitch + key, velocity, tone, -0.25f));
+                score.leads.push_back(Pitched(start + m.beat, m.length * 0.92, m.pitch + key, velocity, tone, LeadPan));
         }
         // Answers in the second and fourth bars, the ones a call leaves free.
         for (int bar = 1; bar < 4; bar += 2) {
             const Chord chord = Transposed(phrase.chords->bar[bar], key);
             const double barBeat = start + 4 * bar;
             if (phrase.answer == Answer::Bells)
-                AnswerBar(score.bells, barBeat, chord, 2, 0.7f, bright ? 0.8f : 0.5f, 0.45f);
+                AnswerBar(score.bells, barBeat, chord, 2, 0.7f, bright ? 0.8f : 0.5f, BellPan);
             if (phrase.answer == Answer::Lead)
-                AnswerBar(score.leads, barBeat, chord, 1, 0.75f, 0.7f, -0.25f);
+                AnswerBar(score.leads, barBeat, chord, 1, 0.75f, 0.7f, LeadPan);
         }
         if (phrase.answer == Answer::Lead)  // and the bells call in the other two
             for (int bar = 0; bar < 4; bar += 2)
                 AnswerBar(score.bells, start + 4 * bar - 1.0, Transposed(phrase.chords->bar[bar], key), 2, 0.7f, 0.6f,
-                          0.45f);
+                          BellPan);
     }
-    score.leads.push_back(Pitched(FinalBeat, 2.0, ChordAt(FinalBeat).voice[0] + 24, 0.8f, 0.8f, -0.25f));
+    score.leads.push_back(Pitched(FinalBeat, 2.0, ChordAt(FinalBeat).voice[0] + 24, 0.8f, 0.8f, LeadPan));
 }
 
 // Renders a part straight into `bus`; every instrument is linear in the velocity, so the
@@ -466,7 +474,7 @@ StereoBuffer MixDown(const Score& score)
     // Echoes for the plucks and the lead, space for everything but kick and bass.
     StereoBuffer echoes(frames);
     echoes.Mix(plucks, 0.5f);
-    echoes.Mix(leads, 0.3f);
+    echoes.Mix(leads, 0.5f);
     PingPongDelay(echoes, At(0.75), 0.45f, 3500.0);
     StereoBuffer room(frames);
     room.Mix(pads, 0.5f);
@@ -477,11 +485,13 @@ StereoBuffer MixDown(const Score& score)
     Reverb(room, 0.82f, 0.45f);
     Duck(room, kickTimes, 0.4f, 0.16);
 
-    // The melodic parts and their space spread wide; the pads are wide of themselves.
+    // The plucks spread wide in mid/side: each note is panned, so they only move outwards. The
+    // lead's two oscillators are stereo already (widened, they would turn out of phase), and so
+    // are the pads.
     StereoBuffer& music = plucks;
     music.Scale(0.25f);
-    music.Mix(leads, 0.3f);
     Widen(music, 2.0f);
+    music.Mix(leads, 0.5f);
     music.Mix(echoes, 0.22f);
     music.Mix(room, 0.75f);
     music.Mix(pads, 0.28f);
