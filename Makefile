@@ -82,6 +82,13 @@ fuzz-corpus: $(FUZZ_BUILD)/CMakeCache.txt
 capture: build
 	$(BUILD)/bin/zorvex --ResX=1920 --ResY=1080 --Capture=$(CURDIR)/zorvex.mp4 --CaptureRate=60
 
+# The README's picture of the soundtrack: its spectrogram over the whole show, frequency on a
+# log scale.
+.PHONY: spectrogram
+spectrogram: build
+	ffmpeg -v error -y -i "$(BUILD)/bin/Data/DP by Dorv.ogg" -frames:v 1 -q:v 3 \
+		-lavfi showspectrumpic=s=1400x500:legend=1:scale=log:fscale=log:drange=90 docs/soundtrack-spectrogram.jpg
+
 # Speed: the whole show against its floor at two sizes, then at 1280 x 720 the time of each stage
 # apart (figures also in $(BUILD)/bench-*.json), then the Google benchmarks of the chain and the
 # scenes' CPU work.

@@ -159,6 +159,50 @@ BandLevels Bands(const Stereo& track, double begin, double end)
             StereoRmsDb(track, range, high(2500.0))};
 }
 
+double Correlation(const Stereo& track, double begin, double end)
+{
+    const Range range = FramesOf(track, begin, end);
+    double lr = 0.0, ll = 0.0, rr = 0.0;
+    for (size_t i = range.begin; i < range.end; ++i) {
+        const double l = track.samples[2 * i], r = track.samples[2 * i + 1];
+        lr += l * r;
+        ll += l * l;
+        rr += r * r;
+    }
+    return ll > 0.0 && rr > 0.0 ? lr / std::sqrt(ll * rr) : 0.0;
+}
+
+std::array<double, 12> PitchClasses(const Stereo& track, double begin, double end)
+{
+    const Range range = FramesOf(track, begin, end);
+    const size_t n = range.end - range.begin;
+    std::vector<double> windowed(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t frame = range.begin + i;
+        const double hann = 0.5 - 0.5 * std::cos(2.0 * Pi * static_cast<double>(i) / static_cast<double>(n));
+        windowed[i] = hann * 0.5 * (track.samples[2 * frame] + track.samples[2 * frame + 1]);
+    }
+    std::array<double, 12> classes{};
+    for (int note = 40; note <= 88; ++note) {  // Goertzel at the note's frequency
+        const double w = 2.0 * Pi * 440.0 * std::pow(2.0, (note - 69) / 12.0) / track.rate;
+        const double coefficient = 2.0 * std::cos(w);
+        double s1 = 0.0, s2 = 0.0;
+        for (double x : windowed) {
+            const double s0 = x + coefficient * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        classes[note % 12] += s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    }
+    double norm = 0.0;
+    for (double c : classes)
+        norm += c * c;
+    if (norm > 0.0)
+        for (double& c : classes)
+            c /= std::sqrt(norm);
+    return classes;
+}
+
 double SamplePeak(const Stereo& track, double begin, double end)
 {
     const Range range = FramesOf(track, begin, end);

@@ -1,5 +1,6 @@
 #pragma once
 // Level measures of a decoded stereo track, as a mastering engineer reads them.
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -24,6 +25,15 @@ struct BandLevels {
     double low, mid, high;
 };
 BandLevels Bands(const Stereo& track, double begin, double end);
+
+// What a correlation meter reads over [begin, end) seconds: the channels' cross-product over
+// their energies, 1 for mono, 0 for unrelated channels, -1 for one channel inverted.
+double Correlation(const Stereo& track, double begin, double end);
+
+// How strongly each of the twelve pitch classes (C = 0) sounds in [begin, end) seconds of the mono
+// sum: the energy at every equal-tempered note from E2 to E6, Hann-windowed over the whole range,
+// summed per pitch class; unit length, so that two ranges compare by their dot product.
+std::array<double, 12> PitchClasses(const Stereo& track, double begin, double end);
 
 // Highest absolute sample of either channel in [begin, end) seconds, in dBFS.
 double SamplePeak(const Stereo& track, double begin, double end);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,9 +116,29 @@ Onset OnsetNear(const std::vector<float>& envelope, double seconds)
     return best;
 }
 
+// The breakdown has no drums, and the build holds its breath for the two beats before the climax.
 bool DrumsPlayAt(int beat)
 {
-    return (beat >= 32 && beat < 160) || (beat >= 176 && beat <= 288);
+    return (beat >= 32 && beat < 160) || (beat >= 176 && beat < 190) || (beat >= 192 && beat <= 288);
+}
+
+// The sections of the picture that the drums play through, in beats.
+struct Section {
+    const char* name;
+    double from, to;
+};
+constexpr Section GrooveSections[] = {
+    {"first tunnel", 32, 64},        {"first Circle", 64, 80},   {"first Frames", 80, 96},
+    {"first landscapes", 96, 112},   {"first Totem", 112, 128},  {"second Circle", 128, 144},
+    {"second Frames", 144, 160},     {"the build", 176, 192},    {"the climax", 192, 208},
+    {"second landscapes", 208, 224}, {"third Circle", 224, 240}, {"last Totem", 240, 288},
+};
+
+// The share of the power above 2.5 kHz among the three bands.
+double HighShare(const audio::BandLevels& bands)
+{
+    const auto power = [](double db) { return std::pow(10.0, db / 10.0); };
+    return power(bands.high) / (power(bands.low) + power(bands.mid) + power(bands.high));
 }
 
 class Soundtrack : public testing::Test {
@@ -182,6 +203,81 @@ TEST_F(Soundtrack, TheBodyOfTheMixHasATopEnd)
     EXPECT_LE(body.low, body.mid + 10.0) << "kick and bass bury the rest";
 }
 
+TEST_F(Soundtrack, TheGrooveIsWideAndHasAirOnTop)
+{
+    // Kick and bass sit in the middle; pads, leads, echoes and the room spread around them, and
+    // hats, bells and the lead's brightness keep a real share of the power above 2.5 kHz.
+    for (const Section& section : GrooveSections) {
+        const double begin = section.from * BeatSeconds, end = section.to * BeatSeconds;
+        const double correlation = audio::Correlation(*track, begin, end);
+        const double high = HighShare(audio::Bands(*track, begin, end));
+        std::printf("%-18s L/R correlation %.2f, above 2.5 kHz %.1f %% of the power\n", section.name, correlation,
+                    100.0 * high);
+        EXPECT_LE(correlation, 0.8) << section.name << " is nearly mono";
+        EXPECT_GE(high, 0.05) << section.name << " has no top end";
+    }
+}
+
+// The pitch classes of each bar of a 16-beat phrase.
+using PhraseChords = std::array<std::array<double, 12>, 4>;
+
+PhraseChords ChordsOf(const DecodedTrack& track, double fromBeat)
+{
+    PhraseChords bars;
+    for (int bar = 0; bar < 4; ++bar)
+        bars[bar] = audio::PitchClasses(track, (fromBeat + 4 * bar) * BeatSeconds,
+                                        (fromBeat + 4 * bar + 4) * BeatSeconds);
+    return bars;
+}
+
+// Every bar's pitch classes match: the same chords (a chord against another that shares one
+// note of three reads well under 0.7).
+bool SameChords(const PhraseChords& a, const PhraseChords& b)
+{
+    for (int bar = 0; bar < 4; ++bar) {
+        double dot = 0.0;
+        for (int pitchClass = 0; pitchClass < 12; ++pitchClass)
+            dot += a[bar][pitchClass] * b[bar][pitchClass];
+        if (dot < 0.7)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(Soundtrack, NoTwoGroovePhrasesAreTheSameMusic)
+{
+    struct Phrase {
+        int from;
+        audio::BandLevels bands;
+        PhraseChords chords;
+    };
+    std::vector<Phrase> phrases;
+    for (int from = 32; from < 288; from += 16)
+        if (DrumsPlayAt(from))
+            phrases.push_back({from, audio::Bands(*track, from * BeatSeconds, (from + 16) * BeatSeconds),
+                               ChordsOf(*track, from)});
+    // Phrases with the same chords; the first of each kind stands for its progression.
+    std::vector<int> progressions;
+    for (size_t i = 0; i < phrases.size(); ++i) {
+        bool heardBefore = false;
+        for (size_t j = 0; j < i; ++j) {
+            const Phrase &a = phrases[j], &b = phrases[i];
+            if (!SameChords(a.chords, b.chords))
+                continue;
+            heardBefore = true;
+            const double apart = std::max({std::fabs(a.bands.low - b.bands.low), std::fabs(a.bands.mid - b.bands.mid),
+                                           std::fabs(a.bands.high - b.bands.high)});
+            std::printf("beats %d and %d: the same chords, bands up to %.2f dB apart\n", a.from, b.from, apart);
+            EXPECT_GE(apart, 0.5) << "beats " << a.from << " and " << b.from << " play the same music";
+        }
+        if (!heardBefore)
+            progressions.push_back(phrases[i].from);
+    }
+    std::printf("%zu kinds of phrase among %zu\n", progressions.size(), phrases.size());
+    EXPECT_GE(progressions.size(), 3u) << "the harmony hardly moves";
+    EXPECT_LT(progressions.size(), phrases.size()) << "no phrase returns: the chords are not heard";
+}
+
 TEST_F(Soundtrack, TheSectionsOfThePictureAreHeard)
 {
     // Each case: a section of the show (in beats), the one it is heard against, and by how many
@@ -198,6 +294,7 @@ TEST_F(Soundtrack, TheSectionsOfThePictureAreHeard)
         {"the breakdown of the second tunnel drops", 144, 160, 160, 176, 3.0},
         {"the last beats of the build climb over its first", 188, 192, 176, 180, 1.5},
         {"the climax lifts over the build", 192, 208, 176, 192, 2.0},
+        {"the climax lands: both its phrases over the build", 192, 224, 176, 192, 3.0},
         {"the landscape after the climax sits back", 192, 208, 208, 224, 2.0},
         {"the last Totem drives to the end", 240, 288, 224, 240, 1.0},
     };

@@ -141,6 +141,16 @@ void Duck(StereoBuffer& buffer, const std::vector<double>& triggerSeconds, float
     }
 }
 
+void Widen(StereoBuffer& buffer, float width)
+{
+    for (size_t i = 0; i < buffer.Frames(); ++i) {
+        const float mid = 0.5f * (buffer.left[i] + buffer.right[i]);
+        const float side = 0.5f * (buffer.left[i] - buffer.right[i]) * width;
+        buffer.left[i] = mid + side;
+        buffer.right[i] = mid - side;
+    }
+}
+
 void Limit(StereoBuffer& buffer, float ceiling, double lookaheadSeconds, double releaseSeconds)
 {
     const size_t frames = buffer.Frames();

@@ -19,6 +19,10 @@ void Reverb(StereoBuffer& send, float size, float damping);
 // `recoverSeconds`, so sustained parts breathe with the kick.
 void Duck(StereoBuffer& buffer, const std::vector<double>& triggerSeconds, float depth, double recoverSeconds);
 
+// Mid/side width: the side (half the difference of the channels) is scaled by `width`, the mid
+// kept, so a mono sum stays as it was.
+void Widen(StereoBuffer& buffer, float width);
+
 // Look-ahead peak limiter: no sample of the result exceeds `ceiling` (linear). The gain falls as a
 // ramp over the look-ahead before each peak and recovers over `releaseSeconds`.
 void Limit(StereoBuffer& buffer, float ceiling, double lookaheadSeconds, double releaseSeconds);

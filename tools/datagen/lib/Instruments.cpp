@@ -92,7 +92,7 @@ void RenderKick(const Note& note, StereoBuffer& out)
     Noise click(NoiseSeed(note, 1));
     StateVariableFilter clickFilter;
     clickFilter.SetCutoff(3500.0, 0.8);
-    Decay sweep(0.032), chirp(0.004), body(0.3), tickDecay(0.003);
+    Decay sweep(0.032), chirp(0.004), body(0.16), tickDecay(0.003);
     for (size_t i = 0; i < frames; ++i) {
         const double t = i * SampleTime;
         const double frequency = 47.0 + 120.0 * sweep.Next() + 260.0 * chirp.Next();
@@ -164,8 +164,10 @@ void RenderHat(const Note& note, StereoBuffer& out)
     SquareOscillator partials[6] = {SquareOscillator(0.1), SquareOscillator(0.7), SquareOscillator(0.3),
                                     SquareOscillator(0.9), SquareOscillator(0.5), SquareOscillator(0.2)};
     StateVariableFilter high, shimmer;
-    high.SetCutoff(7000.0, 0.7);
+    high.SetCutoff(4500.0, 0.7);
     shimmer.SetCutoff(11000.0, 2.0);
+    OnePoleLowPass soften;  // takes the edge off the very top, where noise turns to hiss
+    soften.SetCutoff(10000.0);
     Decay decay(note.length);
     float l, r;
     PanGains(note.pan, l, r);
@@ -174,7 +176,8 @@ void RenderHat(const Note& note, StereoBuffer& out)
         float clang = 0.0f;
         for (int k = 0; k < 6; ++k)
             clang += partials[k].Next(metal[k]);
-        const float hiss = high.Process(0.7f * n + 0.12f * clang).high + 0.5f * shimmer.Process(n).band;
+        const float hiss = soften.Process(high.Process(0.7f * n + 0.12f * clang).high +
+                                          0.35f * shimmer.Process(n).band);
         const float v = hiss * static_cast<float>(decay.Next()) * note.velocity * TailFade(i, frames);
         Write(out, first + i, v * l, v * r);
     }
@@ -314,6 +317,8 @@ void RenderLead(const Note& note, StereoBuffer& out)
     StateVariableFilter filterL, filterR;
     const double spread = std::pow(2.0, 8.0 / 1200.0);
     Decay accent(0.3);
+    float l, r;
+    PanGains(note.pan, l, r);
     for (size_t i = 0; i < frames; ++i) {
         const double t = i * SampleTime;
         // Vibrato creeps in on held notes only.
@@ -329,7 +334,32 @@ void RenderLead(const Note& note, StereoBuffer& out)
         const float decay = static_cast<float>(0.75 + 0.25 * accent.Next());
         const float g = HoldEnvelope(t, note.length, 0.006, release) * decay * note.velocity * TailFade(i, frames) *
                         0.5f;
-        Write(out, first + i, filterL.Process(a + sub).low * g, filterR.Process(b + sub).low * g);
+        Write(out, first + i, filterL.Process(a + sub).low * g * l, filterR.Process(b + sub).low * g * r);
+    }
+}
+
+void RenderBell(const Note& note, StereoBuffer& out)
+{
+    const size_t first = FirstFrame(note);
+    const double release = 0.5;
+    const size_t frames = VoiceFrames(note, release, out);
+    const double frequency = MidiToHertz(note.pitch);
+    double carrier = 0.0, modulator = 0.0;  // phases in cycles
+    Decay strike(0.12), body(0.7);
+    float l, r;
+    PanGains(note.pan, l, r);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = i * SampleTime;
+        const double index = (0.3 + 2.2 * note.tone) * strike.Next() + 0.35;
+        const double value = std::sin(2.0 * Pi * carrier + index * std::sin(2.0 * Pi * modulator));
+        carrier += frequency * SampleTime;
+        modulator += 3.0 * frequency * SampleTime;
+        carrier -= std::floor(carrier);
+        modulator -= std::floor(modulator);
+        const float amp = static_cast<float>(std::min(1.0, t / 0.002) * body.Next()) *
+                          HoldEnvelope(t, note.length, 0.0, release);
+        const float v = static_cast<float>(value) * amp * note.velocity * TailFade(i, frames) * 0.5f;
+        Write(out, first + i, v * l, v * r);
     }
 }
 

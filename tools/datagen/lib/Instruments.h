@@ -30,5 +30,8 @@ void RenderBass(const Note& note, StereoBuffer& out);
 void RenderPad(const Note& note, StereoBuffer& out);
 void RenderPluck(const Note& note, StereoBuffer& out);
 void RenderLead(const Note& note, StereoBuffer& out);
+// Two-operator FM: a glassy bell whose overtones fade faster than its body; `tone` sets how much
+// shine the strike has.
+void RenderBell(const Note& note, StereoBuffer& out);
 
 }  // namespace datagen
