@@ -491,8 +491,8 @@
   if (location.protocol === 'file:') {
     fail(captureMode ? 'the page must be served over HTTP'
       : 'ZORVEX has to come from a web server: a browser does not let a page opened from a file load ' +
-        'its program and data. In the source folder, make serve-web serves it on http://localhost:8000/; ' +
-        'any static web server for this folder does as well.', true);
+        'its program and data. In the folder of this page, python3 -m http.server 8000 serves it on ' +
+        'http://localhost:8000/; any static web server for this folder does as well.', true);
     return;
   }
   if (!hasWebGL2()) {

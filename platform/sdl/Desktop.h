@@ -10,6 +10,10 @@ namespace platform {
 const char* OffscreenVideoDriver();
 // Whether a message box can reach the user before video has started.
 bool DesktopReachable();
+// Whether the program was started by its console companion, zorvex.com on Windows, which a
+// prompt or a batch file waits for: a message box would hold them until someone clicks it, so
+// messages go to the console only.
+bool StartedByConsoleCompanion();
 // The video driver to start a window with, or null for SDL's own choice: on Linux X11 (or no
 // display) where Wayland cannot connect, which libwayland would otherwise say on stderr.
 const char* WindowVideoDriver();

@@ -243,10 +243,12 @@ void ShowMessageBox(const std::u16string& caption, const std::u16string& text, b
     std::fputc('\n', stderr);
     std::fflush(stderr);
 
-    // Before video starts, a box is still possible when a desktop session is reachable.
-    const bool display = SDL_WasInit(SDL_INIT_VIDEO)
-                             ? HasDisplay()
-                             : !IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")) && DesktopReachable();
+    // Before video starts, a box is still possible when a desktop session is reachable. Started
+    // by the console companion, the console shows the text and nobody waits for a box.
+    const bool display = !StartedByConsoleCompanion() &&
+                         (SDL_WasInit(SDL_INIT_VIDEO)
+                              ? HasDisplay()
+                              : !IsHeadlessDriver(std::getenv("SDL_VIDEODRIVER")) && DesktopReachable());
     if (display)
         SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION,
                                  common::Utf16ToVisibleUtf8(caption).c_str(), body.c_str(), nullptr);

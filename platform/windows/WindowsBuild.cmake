@@ -48,28 +48,42 @@ function(zorvex_windows_program target)
     COMMAND ${ZORVEX_NODE} ${here}/make-icon.mjs ${ZORVEX_ICON}
     DEPENDS ${here}/make-icon.mjs
     COMMENT "Drawing zorvex.ico")
+  add_custom_target(zorvex_icon DEPENDS ${ZORVEX_ICON})  # drawn once for both programs
   configure_file(${here}/zorvex.manifest.in ${ZORVEX_MANIFEST} @ONLY)
-  configure_file(${here}/zorvex.rc.in ${CMAKE_BINARY_DIR}/zorvex.rc @ONLY)
-  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/zorvex.rc)
-  set_source_files_properties(${CMAKE_BINARY_DIR}/zorvex.rc PROPERTIES OBJECT_DEPENDS "${ZORVEX_ICON};${ZORVEX_MANIFEST}")
+  # zorvex_resources(<target> <file name> <description>)
+  function(zorvex_resources target ZORVEX_FILE_NAME ZORVEX_FILE_DESCRIPTION)
+    set(rc ${CMAKE_BINARY_DIR}/${ZORVEX_FILE_NAME}.rc)
+    configure_file(${here}/zorvex.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+    set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ZORVEX_ICON};${ZORVEX_MANIFEST}")
+    add_dependencies(${target} zorvex_icon)
+  endfunction()
+  zorvex_resources(${target} zorvex.exe "ZORVEX, a real-time audiovisual demo")
 
-  # zorvex.com beside it: what a command prompt runs for "zorvex", waiting for the program.
+  # zorvex.com beside it: what a command prompt runs for "zorvex", waiting for the program. It
+  # carries the same icon, version and manifest, and says what it is (Explorer shows both).
   add_executable(zorvex_launcher ${CMAKE_SOURCE_DIR}/app/windows/Launcher.cpp)
+  zorvex_resources(zorvex_launcher zorvex.com "ZORVEX for a command prompt: starts zorvex.exe and waits for it")
   target_link_libraries(zorvex_launcher PRIVATE common)
   target_link_options(zorvex_launcher PRIVATE -s)
   set_target_properties(zorvex_launcher PROPERTIES OUTPUT_NAME zorvex SUFFIX .com
     RUNTIME_OUTPUT_DIRECTORY ${ZORVEX_BIN_DIR})
   add_dependencies(${target} zorvex_launcher)
 
-  # dist/zorvex-windows-x64.zip: zorvex/zorvex.exe, zorvex.com, Data/ and README.txt (the
-  # release README, when there is one, and the Windows notes after it).
+  # dist/zorvex-windows-x64.zip: zorvex/zorvex.exe, zorvex.com, Data/, the credits' fallback face
+  # in Fonts/ (found there when Windows has no Verdana), licenses/ (ZORVEX's and those of what
+  # the program links and the zip bundles) and README.txt (the release README, when there is
+  # one, and the Windows notes after it).
   set(stage ${CMAKE_BINARY_DIR}/package/zorvex)
   set(zip ${CMAKE_SOURCE_DIR}/dist/zorvex-windows-x64.zip)
+  set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
   add_custom_target(windows_zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/Fonts
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> $<TARGET_FILE:zorvex_launcher> ${stage}/
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZORVEX_DATA_DIR} ${stage}/Data
+    COMMAND ${CMAKE_COMMAND} -E copy ${font} ${stage}/Fonts/
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/release-components --into ${stage} --crlf ${CMAKE_BINARY_DIR} ${font} >/dev/null
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DVERSION=${ZORVEX_VERSION} -DOUTPUT=${stage}/README.txt
       -P ${here}/WindowsReadme.cmake
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/dist

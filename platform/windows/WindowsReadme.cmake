@@ -6,7 +6,7 @@ set(text "")
 if(EXISTS ${SOURCE}/docs/README.txt)
   file(READ ${SOURCE}/docs/README.txt text)
   set(commit "")
-  if(VERSION MATCHES "-(.+)$")
+  if(VERSION MATCHES "\\+git[0-9]+\\.(.+)$")
     set(commit ${CMAKE_MATCH_1})
   endif()
   execute_process(COMMAND git log -1 --format=%cs WORKING_DIRECTORY ${SOURCE}

@@ -189,6 +189,10 @@ build_all() {
       tail -n 40 "$work/log/$pkg.log" >&2
       die "$pkg ${version[$pkg]} failed to build"
     fi
+    # Which package each archive came from, for the licences of what a program links.
+    (cd "$partial/lib" && shopt -s nullglob && for a in *.a; do
+      grep -q "^$a " "$partial/ARCHIVES" 2>/dev/null || echo "$a $pkg"
+    done) >>"$partial/ARCHIVES"
     say "$(printf '%-14s %-28s %6.1f s' "$pkg" "${version[$pkg]}" "$(seconds_since "$start")")"
   done
   make_relocatable

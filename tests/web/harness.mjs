@@ -1,5 +1,6 @@
 // What every browser test shares: Debian's chromium, headless with WebGL 2 through SwiftShader,
-// a fresh profile, no network of its own; and the site served on a free loopback port.
+// a fresh profile, no network of its own; and the site served on a free loopback port, or by
+// another server at ZORVEX_WEB_ORIGIN (the release test's nginx).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -15,8 +16,9 @@ export function requireSite() {
 
 // Starts the server and the browser; returns them with a close() that ends both and removes the profile.
 export async function startBrowser() {
-  requireSite();
-  const server = await startServer(site);
+  const external = process.env.ZORVEX_WEB_ORIGIN;
+  if (!external) requireSite();
+  const server = external ? null : await startServer(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvex-chromium-'));
   let browser;
   try {
@@ -34,18 +36,20 @@ export async function startBrowser() {
       ],
     });
   } catch (err) {
-    server.close();
+    server?.close();
     fs.rmSync(profile, { recursive: true, force: true });
     throw err;
   }
-  const origin = `http://127.0.0.1:${server.address().port}/`;
+  const origin = external ?? `http://127.0.0.1:${server.address().port}/`;
   return {
     browser,
     origin,
     async close() {
       await browser.close().catch(() => {});
-      server.closeAllConnections?.();
-      await new Promise((resolve) => server.close(resolve));
+      if (server) {
+        server.closeAllConnections?.();
+        await new Promise((resolve) => server.close(resolve));
+      }
       fs.rmSync(profile, { recursive: true, force: true });
     },
   };

@@ -138,7 +138,7 @@ test('opened from a file, the page says it must be served and offers nothing els
   page.on('request', (req) => requested.push(req.url()));
   await page.goto('file://' + path.resolve(site, 'index.html'));
   await page.waitForSelector('#message:not([hidden])', { timeout: 10_000 });
-  assert.match(await page.$eval('#message', (el) => el.textContent), /web server.*make serve-web/s);
+  assert.match(await page.$eval('#message', (el) => el.textContent), /web server.*In the folder of this page, python3 -m http\.server 8000 serves it/s);
   for (const selector of ['#play', '#options', '#loading', '.keys'])
     assert.ok(!(await page.$eval(selector, (el) => el.checkVisibility())), `${selector} is offered`);
   assert.ok(!requested.some((u) => /\.(wasm|data|gz)$/.test(u)), `requested ${requested.join(', ')}`);

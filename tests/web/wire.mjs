@@ -2,7 +2,9 @@
 // are in), summing what each response sent over the wire (headers and body as encoded, so .br/.gz
 // count at their compressed size). A first visit has the browser's cache off; a later one uses
 // what the browser kept.
-//   ZORVEX_WEB_SITE=build-web/site node tests/web/wire.mjs   prints it per file and in total.
+//   ZORVEX_WEB_SITE=build-web/site node tests/web/wire.mjs [--json]
+// prints it per file and in total for a first visit and for a second one (after a visit that
+// filled the cache), or both visits as JSON. ZORVEX_WEB_ORIGIN instead names a server of one's own.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startBrowser } from './harness.mjs';
@@ -37,9 +39,16 @@ export async function visitBytes(env, { cache = false } = {}) {
 if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.argv[1])) {
   const env = await startBrowser();
   try {
-    const { total, files } = await visitBytes(env);
-    for (const f of files) console.log(`  ${f.name.padEnd(20)} ${String(f.bytes).padStart(10)} B  ${f.encoding ?? 'identity'}`);
-    console.log(`  ${'first visit'.padEnd(20)} ${String(total).padStart(10)} B  (${(total / 1e6).toFixed(2)} MB)`);
+    const first = await visitBytes(env);
+    await visitBytes(env, { cache: true });
+    const second = await visitBytes(env, { cache: true });
+    if (process.argv.includes('--json')) console.log(JSON.stringify({ first, second }));
+    else
+      for (const [visit, { total, files }] of [['first visit', first], ['second visit', second]]) {
+        for (const f of files)
+          console.log(`  ${f.name.padEnd(34)} ${String(f.bytes).padStart(10)} B  ${f.status} ${f.cached ? 'cached' : f.encoding ?? 'identity'}`);
+        console.log(`  ${visit.padEnd(34)} ${String(total).padStart(10)} B  (${(total / 1e6).toFixed(2)} MB)`);
+      }
   } finally {
     await env.close();
   }

@@ -17,6 +17,11 @@ bool DesktopReachable()
     return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+bool StartedByConsoleCompanion()
+{
+    return false;
+}
+
 const char* WindowVideoDriver()
 {
     if (std::getenv("SDL_VIDEODRIVER"))

@@ -4,8 +4,52 @@
 #include <SDL_main.h>
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+#include <cwctype>
+#include <string>
 
 namespace platform {
+
+namespace {
+
+// The full path of a process's executable; empty when it cannot be asked (it has ended).
+std::wstring ProcessImage(DWORD id)
+{
+    std::wstring path(32768, L'\0');
+    DWORD length = DWORD(path.size());
+    const HANDLE process = id ? OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id) : nullptr;
+    const bool found = process && QueryFullProcessImageNameW(process, 0, path.data(), &length);
+    if (process)
+        CloseHandle(process);
+    path.resize(found ? length : 0);
+    return path;
+}
+
+DWORD ParentProcess()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    DWORD parent = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == GetCurrentProcessId())
+            parent = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+    return parent;
+}
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = wchar_t(std::towlower(c));
+    return text;
+}
+
+}  // namespace
 
 const char* OffscreenVideoDriver()
 {
@@ -15,6 +59,21 @@ const char* OffscreenVideoDriver()
 bool DesktopReachable()
 {
     return true;
+}
+
+// The parent is zorvex.com when its executable is ours with .com for .exe (zorvex.com starts the
+// zorvex.exe beside it).
+bool StartedByConsoleCompanion()
+{
+    static const bool companion = [] {
+        std::wstring companion = ProcessImage(GetCurrentProcessId());
+        const size_t dot = companion.find_last_of(L'.');
+        if (companion.empty() || dot == std::wstring::npos)
+            return false;
+        companion.replace(dot, std::wstring::npos, L".com");
+        return Lower(ProcessImage(ParentProcess())) == Lower(companion);
+    }();
+    return companion;
 }
 
 const char* WindowVideoDriver()

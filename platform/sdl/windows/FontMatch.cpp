@@ -1,6 +1,9 @@
-// A face is a file in the system's or the user's fonts folder.
+// A face is a file in the folder "Fonts" beside the program (the zip's fallback face), or in the
+// system's or the user's fonts folder.
 #include "platform/sdl/FontMatch.h"
 
+#include "Common/SystemFiles.h"
+#include "platform/DataPath.h"
 #include "platform/sdl/KnownFaces.h"
 
 #include <windows.h>
@@ -22,7 +25,8 @@ std::filesystem::path KnownFolder(const KNOWNFOLDERID& id)
 
 std::vector<std::filesystem::path> FontFolders()
 {
-    std::vector<std::filesystem::path> folders = {KnownFolder(FOLDERID_Fonts)};
+    std::vector<std::filesystem::path> folders = {common::PathFromUtf8(platform::DataPath("Fonts")),
+                                                  KnownFolder(FOLDERID_Fonts)};
     const std::filesystem::path local = KnownFolder(FOLDERID_LocalAppData);
     if (!local.empty())
         folders.push_back(local / L"Microsoft" / L"Windows" / L"Fonts");  // fonts installed for one user
