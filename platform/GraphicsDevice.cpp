@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/GraphicsEffect.h"
+
 namespace gfx {
 
 namespace {
@@ -180,6 +182,7 @@ GlDevice::GlDevice(platform::MainWindow& window)
     : window_(window), width_(window.BackBufferWidth()), height_(window.BackBufferHeight())
 {
     hasS3tc_ = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    reportsBuilds_ = epoxy_has_gl_extension("GL_KHR_parallel_shader_compile");
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
@@ -627,7 +630,7 @@ void FenceDrawing(gfx::Device& device)
 
 bool DrawingCaughtUp(gfx::Device& device)
 {
-    return static_cast<gfx::GlDevice&>(device).FencePassed();
+    return static_cast<gfx::GlDevice&>(device).FencePassed() && gfx::EffectsBuilt();
 }
 
 void LogRendererInfo(gfx::Device&)

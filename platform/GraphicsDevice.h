@@ -94,6 +94,9 @@ public:
     GLuint SharedDepthFor(uint32_t width, uint32_t height) const;
     void SurfaceDestroyed(const GlSurface* surface);
     bool HasS3tc() const { return hasS3tc_; }
+    // Whether a program can be asked if it is built yet without waiting for it
+    // (KHR_parallel_shader_compile).
+    bool ReportsBuilds() const { return reportsBuilds_; }
     // The driver's anisotropic filtering limit; 1 where it offers none.
     float MaxAnisotropy() const { return maxAnisotropy_; }
     void ReadBackBuffer(std::vector<uint8_t>& rgb);
@@ -145,6 +148,7 @@ private:
     VertexFormat vertexFormat_ = VertexFormat::XyzTex1;
     RenderStates states_{};
     bool hasS3tc_ = false;
+    bool reportsBuilds_ = false;
     float maxAnisotropy_ = 1.0f;
     std::string failure_;
 };

@@ -39,58 +39,73 @@ std::string ProgramLog(GLuint program)
     return log;
 }
 
-GLuint CompileShader(GLenum stage, const std::string& source, std::string& log)
+// A technique's program as handed to the driver: both stages compiled and linked, nothing asked
+// yet. Asking anything waits for the driver to finish building it.
+struct ProgramBuild {
+    GLuint vertex = 0;
+    GLuint pixel = 0;
+    GLuint program = 0;
+};
+
+GLuint StartShader(GLenum stage, const std::string& source)
 {
     const GLuint shader = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        log = ShaderLog(shader);
-        glDeleteShader(shader);
-        return 0;
-    }
     return shader;
 }
 
-// 0 with the driver's log when the technique does not build.
-GLuint BuildProgram(const EffectDesc& desc, const EffectTechnique& technique, std::string& reason)
+ProgramBuild StartProgram(const EffectDesc& desc, const EffectTechnique& technique)
 {
-    const std::string where = "technique " + technique.name + ": ";
-    std::string log;
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER,
-                                        StageSource(BuildDialect, true, desc.shared, technique.vertexShader), log);
-    if (!vertex) {
-        reason = where + "vertex shader: " + log;
-        return 0;
-    }
-    const GLuint pixel = CompileShader(GL_FRAGMENT_SHADER,
-                                       StageSource(BuildDialect, false, desc.shared, technique.pixelShader), log);
-    if (!pixel) {
-        glDeleteShader(vertex);
-        reason = where + "pixel shader: " + log;
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, pixel);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(pixel);
+    ProgramBuild build;
+    build.vertex = StartShader(GL_VERTEX_SHADER, StageSource(BuildDialect, true, desc.shared, technique.vertexShader));
+    build.pixel = StartShader(GL_FRAGMENT_SHADER, StageSource(BuildDialect, false, desc.shared, technique.pixelShader));
+    build.program = glCreateProgram();
+    glAttachShader(build.program, build.vertex);
+    glAttachShader(build.program, build.pixel);
+    glLinkProgram(build.program);
+    return build;
+}
+
+bool Compiled(GLuint shader)
+{
     GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    return ok;
+}
+
+// The program, or 0 with the driver's log when the technique does not build. The stages go
+// either way.
+GLuint FinishProgram(const ProgramBuild& build, const std::string& techniqueName, std::string& reason)
+{
+    GLint ok = GL_FALSE;
+    glGetProgramiv(build.program, GL_LINK_STATUS, &ok);
+    GLuint program = build.program;
     if (!ok) {
-        reason = where + "link: " + ProgramLog(program);
-        glDeleteProgram(program);
-        return 0;
+        const std::string where = "technique " + techniqueName + ": ";
+        if (!Compiled(build.vertex))
+            reason = where + "vertex shader: " + ShaderLog(build.vertex);
+        else if (!Compiled(build.pixel))
+            reason = where + "pixel shader: " + ShaderLog(build.pixel);
+        else
+            reason = where + "link: " + ProgramLog(build.program);
+        glDeleteProgram(build.program);
+        program = 0;
     }
+    glDeleteShader(build.vertex);
+    glDeleteShader(build.pixel);
+    if (!program)
+        return 0;
     const GLuint block = glGetUniformBlockIndex(program, "GfxTarget");
     if (block != GL_INVALID_INDEX)
         glUniformBlockBinding(program, block, TargetBlockBinding);
     return program;
 }
+
+// The browser's page must not wait on the driver: there an effect's programs are handed over in
+// one loading step and asked about in a later one. The desktop builds them there and then.
+constexpr bool BuildsInBackground = BuildDialect == ShaderDialect::GlslEs300;
 
 bool IsSamplerType(GLenum type)
 {
@@ -139,15 +154,29 @@ struct Parameter {
     const GlTexture* texture = nullptr;
 };
 
+class GlEffect;
+
+// The effects whose programs the driver is still building, oldest first.
+std::vector<GlEffect*> building;
+
 class GlEffect final : public Effect {
 public:
-    GlEffect(GlDevice& device, std::vector<Technique> techniques, std::string source, std::string fallback)
-        : device_(device), techniques_(std::move(techniques)), source_(std::move(source)),
-          fallback_(std::move(fallback))
+    // Hands every technique's program to the driver; Finish asks for the result.
+    GlEffect(GlDevice& device, const EffectDesc& desc, std::string source, std::string fallback)
+        : device_(device), desc_(desc), source_(std::move(source)), fallback_(std::move(fallback))
     {
+        for (const EffectTechnique& t : desc.techniques) {
+            builds_.push_back(StartProgram(desc, t));
+            techniques_.push_back({t.name, builds_.back().program, t.states});
+        }
     }
     ~GlEffect() override
     {
+        std::erase(building, this);
+        for (const ProgramBuild& b : builds_) {
+            glDeleteShader(b.vertex);
+            glDeleteShader(b.pixel);
+        }
         for (const Technique& t : techniques_) {
             if (device_.CurrentProgram() == t.program)
                 device_.UseProgram(0);
@@ -155,6 +184,130 @@ public:
         }
         for (const GLuint sampler : samplerObjects_)
             glDeleteSamplers(1, &sampler);
+    }
+
+    bool Building() const { return !builds_.empty(); }
+
+    // Without waiting: whether the driver has built every program. Only asked once the fence
+    // after them has passed; where the driver cannot say more, that is all there is to go on.
+    bool BuildsDone() const
+    {
+        if (!device_.ReportsBuilds())
+            return true;
+        return std::all_of(builds_.begin(), builds_.end(), [](const ProgramBuild& b) {
+            GLint done = GL_FALSE;
+            glGetProgramiv(b.program, GL_COMPLETION_STATUS_KHR, &done);
+            return done == GL_TRUE;
+        });
+    }
+
+    // Waits for the driver's programs and finds the parameters. False, with one warning, when a
+    // technique does not build: the effect then has no technique, and its passes draw nothing.
+    bool Finish()
+    {
+        std::erase(building, this);
+        std::string reason;
+        for (size_t t = 0; t < techniques_.size(); ++t) {
+            std::string failure;
+            techniques_[t].program = FinishProgram(builds_[t], techniques_[t].name, failure);
+            if (reason.empty())
+                reason = failure;
+        }
+        builds_.clear();
+        if (!reason.empty()) {
+            for (const Technique& t : techniques_)
+                glDeleteProgram(t.program);
+            techniques_.clear();
+            current_ = NoTechnique;
+            warned_ = true;  // this warning says it all
+            platform::Warning(source_, reason, fallback_);
+        } else {
+            FindParameters(desc_);
+        }
+        desc_ = {};
+        return reason.empty();
+    }
+
+    // A technique the file lacks leaves no technique chosen: the passes that follow draw
+    // nothing rather than drawing with the previous technique.
+    bool SetTechnique(const char* name) override
+    {
+        Ready();
+        for (size_t t = 0; t < techniques_.size(); ++t)
+            if (techniques_[t].name == name) {
+                current_ = t;
+                return true;
+            }
+        current_ = NoTechnique;
+        // Once per effect: the draws that ask for it come every frame.
+        if (!warned_)
+            platform::Warning(source_, std::string("no technique \"") + name + "\"", fallback_);
+        warned_ = true;
+        return false;
+    }
+
+    void Begin(uint32_t* passes, uint32_t) override
+    {
+        if (passes)
+            *passes = 1;
+        saved_ = device_.GetRenderStates();
+    }
+
+    void BeginPass(uint32_t) override
+    {
+        Ready();
+        if (current_ == NoTechnique) {
+            device_.UseProgram(0);
+            return;
+        }
+        const Technique& technique = techniques_[current_];
+        device_.UseProgram(technique.program);
+        for (const auto& [state, value] : technique.states)
+            device_.SetRenderState(state, value);
+        BindTextures();
+    }
+
+    void CommitChanges() override
+    {
+        Ready();
+        BindTextures();
+    }
+
+    void EndPass() override { device_.UseProgram(0); }
+
+    void End() override
+    {
+        for (uint32_t s = 0; s < RenderStateCount; ++s)
+            device_.SetRenderState(RenderState(s), saved_[s]);
+    }
+
+    void SetVector(const char* name, const Vector4& value) override
+    {
+        const float v[4] = {value.x, value.y, value.z, value.w};
+        Upload(name, v);
+    }
+
+    void SetMatrix(const char* name, const Matrix& value) override { Upload(name, &value.m[0][0]); }
+
+    void SetFloat(const char* name, float value) override
+    {
+        const float v[4] = {value, 0.0f, 0.0f, 0.0f};
+        Upload(name, v);
+    }
+
+    void SetTexture(const char* name, Texture* texture) override
+    {
+        Ready();
+        if (Parameter* p = Lookup(name); p && p->isSampler)
+            p->texture = static_cast<const GlTexture*>(texture);
+    }
+
+private:
+    // An effect used before the driver said it was built waits for it here.
+    void Ready()
+    {
+        if (Building())
+            Finish();
     }
 
     // Collects the active uniforms of every program and gives each sampler a texture unit.
@@ -188,74 +341,6 @@ public:
         }
     }
 
-    // A technique the file lacks leaves no technique chosen: the passes that follow draw
-    // nothing rather than drawing with the previous technique.
-    bool SetTechnique(const char* name) override
-    {
-        for (size_t t = 0; t < techniques_.size(); ++t)
-            if (techniques_[t].name == name) {
-                current_ = t;
-                return true;
-            }
-        current_ = NoTechnique;
-        // Once per effect: the draws that ask for it come every frame.
-        if (!warned_)
-            platform::Warning(source_, std::string("no technique \"") + name + "\"", fallback_);
-        warned_ = true;
-        return false;
-    }
-
-    void Begin(uint32_t* passes, uint32_t) override
-    {
-        if (passes)
-            *passes = 1;
-        saved_ = device_.GetRenderStates();
-    }
-
-    void BeginPass(uint32_t) override
-    {
-        if (current_ == NoTechnique) {
-            device_.UseProgram(0);
-            return;
-        }
-        const Technique& technique = techniques_[current_];
-        device_.UseProgram(technique.program);
-        for (const auto& [state, value] : technique.states)
-            device_.SetRenderState(state, value);
-        BindTextures();
-    }
-
-    void CommitChanges() override { BindTextures(); }
-
-    void EndPass() override { device_.UseProgram(0); }
-
-    void End() override
-    {
-        for (uint32_t s = 0; s < RenderStateCount; ++s)
-            device_.SetRenderState(RenderState(s), saved_[s]);
-    }
-
-    void SetVector(const char* name, const Vector4& value) override
-    {
-        const float v[4] = {value.x, value.y, value.z, value.w};
-        Upload(name, v);
-    }
-
-    void SetMatrix(const char* name, const Matrix& value) override { Upload(name, &value.m[0][0]); }
-
-    void SetFloat(const char* name, float value) override
-    {
-        const float v[4] = {value, 0.0f, 0.0f, 0.0f};
-        Upload(name, v);
-    }
-
-    void SetTexture(const char* name, Texture* texture) override
-    {
-        if (Parameter* p = Lookup(name); p && p->isSampler)
-            p->texture = static_cast<const GlTexture*>(texture);
-    }
-
-private:
     Parameter& Find(const char* name)
     {
         if (Parameter* p = Lookup(name))
@@ -315,6 +400,7 @@ private:
     // for the uniform's type is ignored.
     void Upload(const char* name, const float* v)
     {
+        Ready();
         const Parameter* p = Lookup(name);
         if (!p || p->isSampler)
             return;
@@ -348,6 +434,8 @@ private:
     static constexpr size_t NoTechnique = size_t(-1);
 
     GlDevice& device_;
+    EffectDesc desc_;                   // while building: what the parameters are found from
+    std::vector<ProgramBuild> builds_;  // while building: one per technique
     std::vector<Technique> techniques_;
     std::string source_;
     std::string fallback_;  // the warning's ending: what the show does without the technique
@@ -364,21 +452,21 @@ private:
 std::unique_ptr<Effect> CreateEffect(GlDevice& device, const EffectDesc& desc, const std::string& source,
                                      const std::string& fallback)
 {
-    std::vector<Technique> techniques;
-    for (const EffectTechnique& t : desc.techniques) {
-        std::string reason;
-        const GLuint program = BuildProgram(desc, t, reason);
-        if (!program) {
-            for (const Technique& built : techniques)
-                glDeleteProgram(built.program);
-            platform::Warning(source, reason, fallback);
-            return nullptr;
-        }
-        techniques.push_back({t.name, program, t.states});
+    auto effect = std::make_unique<GlEffect>(device, desc, source, fallback);
+    if (BuildsInBackground) {
+        building.push_back(effect.get());
+        return effect;
     }
-    auto effect = std::make_unique<GlEffect>(device, std::move(techniques), source, fallback);
-    effect->FindParameters(desc);
+    if (!effect->Finish())
+        return nullptr;
     return effect;
+}
+
+bool EffectsBuilt()
+{
+    while (!building.empty() && building.front()->BuildsDone())
+        building.front()->Finish();
+    return building.empty();
 }
 
 std::unique_ptr<Effect> CreateEffectFromFile(Device& device, const std::string& path, const std::string& fallback)

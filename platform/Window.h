@@ -73,7 +73,8 @@ void FinishReadBack(gfx::Device& device, std::vector<uint8_t>& rgb);
 // Returns when everything drawn so far is finished (the benchmark times whole frames).
 void FinishDrawing(gfx::Device& device);
 // The same without waiting: FenceDrawing marks what has been drawn so far, DrawingCaughtUp tells
-// whether the driver has finished it (true when nothing is marked).
+// whether the driver has finished it (true when nothing is marked) and built every effect's
+// programs.
 void FenceDrawing(gfx::Device& device);
 bool DrawingCaughtUp(gfx::Device& device);
 // A log line on stderr naming the OpenGL renderer and version.

@@ -41,6 +41,28 @@
   window.addEventListener('error', (e) => fail(e.message || 'script error'));
   window.addEventListener('unhandledrejection', (e) => fail(String((e.reason && e.reason.message) || e.reason)));
 
+  // Creating the first WebGL context starts the browser's drawing side, which without a GPU takes a
+  // few hundred milliseconds the page would stand still for: a worker asks first where it can,
+  // and the page asks itself only if the worker could not tell.
+  function probeWebGL2() {
+    if (typeof OffscreenCanvas === 'undefined' || typeof Worker === 'undefined') return Promise.resolve(hasWebGL2());
+    return new Promise((resolve) => {
+      let worker;
+      const answer = (yes) => {
+        worker?.terminate();
+        resolve(yes || hasWebGL2());
+      };
+      try {
+        const code = "postMessage(!!new OffscreenCanvas(1, 1).getContext('webgl2'))";
+        worker = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+        worker.onmessage = (e) => answer(e.data === true);
+        worker.onerror = () => answer(false);
+      } catch {
+        answer(false);
+      }
+    });
+  }
+
   function hasWebGL2() {
     try {
       const gl = document.createElement('canvas').getContext('webgl2');
@@ -495,15 +517,17 @@
         'http://localhost:8000/; any static web server for this folder does as well.', true);
     return;
   }
-  if (!hasWebGL2()) {
-    fail(captureMode ? 'WebGL 2 is not available'
-      : 'ZORVEX needs WebGL 2, which this browser does not offer (or has turned off). ' +
-        'A current Firefox, Chrome, Edge or Safari has it; where it is switched off, turning on ' +
-        'hardware acceleration in the browser\'s settings usually brings it back.', true);
-    return;
-  }
-  $('play').addEventListener('click', play);
-  for (const input of document.querySelectorAll('#options input')) input.addEventListener('change', showChoice);
-  setUpControls();
-  afterFirstPaint(startLoading);
+  probeWebGL2().then((yes) => {
+    if (!yes) {
+      fail(captureMode ? 'WebGL 2 is not available'
+        : 'ZORVEX needs WebGL 2, which this browser does not offer (or has turned off). ' +
+          'A current Firefox, Chrome, Edge or Safari has it; where it is switched off, turning on ' +
+          'hardware acceleration in the browser\'s settings usually brings it back.', true);
+      return;
+    }
+    $('play').addEventListener('click', play);
+    for (const input of document.querySelectorAll('#options input')) input.addEventListener('change', showChoice);
+    setUpControls();
+    afterFirstPaint(startLoading);
+  });
 })();

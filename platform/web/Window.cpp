@@ -89,6 +89,9 @@ bool MakeContext()
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     attributes.premultipliedAlpha = EM_FALSE;
+    // Each extension the browser is asked for costs a wait on its drawing side: only those the
+    // device asks for (epoxy_has_gl_extension) are turned on.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     context = emscripten_webgl_create_context(CanvasTarget, &attributes);
     if (context <= 0) {
         context = 0;

@@ -1,13 +1,14 @@
 #include "scenes/fluid/FluidTexture.h"
 
-#include <cmath>
-
 uint8_t DyeToByte(float value)
 {
-    // Written so that NaN lands on 0. lrint rounds half to even as nearbyint does, but at the
-    // speed of one instruction in every C library (MinGW's nearbyint costs thirty times more).
+    // Written so that NaN lands on 0. Adding 1.5 * 2^23 and taking it away again rounds to a
+    // whole number, half to even, as nearbyint does (the floats from 2^23 to 2^24 are the whole
+    // numbers), without a call into the C library: MinGW's lrint costs four times glibc's, its
+    // nearbyint thirty.
+    constexpr float Round = 12582912.0f;
     const float clamped = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
-    return static_cast<uint8_t>(std::lrint(clamped * 255.0f));
+    return static_cast<uint8_t>((clamped * 255.0f + Round) - Round);
 }
 
 void UploadFluidTexture(gfx::Texture& texture, const FluidSolver& solver)

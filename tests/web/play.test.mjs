@@ -1,6 +1,7 @@
 // The page as a visitor uses it: the start screen loads the show in steps that leave the page its
 // frames, Play starts picture and sound, Escape brings the start screen back with "Play again",
-// a hidden tab keeps picture and music together, playing again and again does not grow the
+// no task holds the main thread over 200 ms from opening the page to the first frame, a hidden
+// tab keeps picture and music together, playing again and again does not grow the
 // memory, and a browser without WebGL 2 gets a message instead of a blank page.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -136,6 +137,25 @@ test('start screen, Play, picture and sound, Escape and Play again', async () =>
   await page.close();
 });
 
+// The page builds the show's shaders in the background and loads in steps: from opening it to the
+// show's first frame the main thread never stands still for long.
+test('no long task from opening the page to the first frame', async () => {
+  const { page, problems } = await openPage(env.browser);
+  await page.evaluateOnNewDocument(() => {
+    window.testLongTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.testLongTasks.push(Math.round(e.duration));
+    }).observe({ type: 'longtask', buffered: true });
+  });
+  await page.goto(env.origin);
+  await waitForPlayButton(page);
+  await playUntilFrames(page, 0);
+  const tasks = await page.evaluate(() => window.testLongTasks);
+  assert.ok(Math.max(0, ...tasks) <= 200, `long tasks of ${tasks.join(', ')} ms`);
+  assert.deepEqual(problems, [], 'console errors, page errors or failed requests');
+  await page.close();
+});
+
 test('a hidden tab keeps picture and music together', async () => {
   const { page, problems } = await openPage(env.browser);
   await page.goto(env.origin);
@@ -197,6 +217,7 @@ test('playing five times does not grow the memory', async (t) => {
 test('without WebGL 2 the page says so and loads nothing', async () => {
   const { page, problems } = await openPage(env.browser);
   await page.evaluateOnNewDocument(() => {
+    delete window.OffscreenCanvas; // else a worker asks, where the page's own stand-in cannot reach
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
       return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
