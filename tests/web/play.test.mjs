@@ -1,8 +1,8 @@
 // The page as a visitor uses it: the start screen loads the show in steps that leave the page its
 // frames, Play starts picture and sound, Escape brings the start screen back with "Play again",
-// no task holds the main thread over 200 ms from opening the page to the first frame, a hidden
-// tab keeps picture and music together, playing again and again does not grow the
-// memory, and a browser without WebGL 2 gets a message instead of a blank page.
+// a hidden tab keeps picture and music together, playing again and again does not grow the
+// memory, and a browser without WebGL 2 gets a message instead of a blank page. How long the
+// page's tasks hold the main thread is measured by `make audit-web`, not asserted here.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { PNG } from 'pngjs';
@@ -133,25 +133,6 @@ test('start screen, Play, picture and sound, Escape and Play again', async () =>
   assert.deepEqual(await page.$eval('#canvas', (c) => [c.width, c.height]), [Number(fit[1]), Number(fit[2])]);
   await escapeToStart(page);
 
-  assert.deepEqual(problems, [], 'console errors, page errors or failed requests');
-  await page.close();
-});
-
-// The page builds the show's shaders in the background and loads in steps: from opening it to the
-// show's first frame the main thread never stands still for long.
-test('no long task from opening the page to the first frame', async () => {
-  const { page, problems } = await openPage(env.browser);
-  await page.evaluateOnNewDocument(() => {
-    window.testLongTasks = [];
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.testLongTasks.push(Math.round(e.duration));
-    }).observe({ type: 'longtask', buffered: true });
-  });
-  await page.goto(env.origin);
-  await waitForPlayButton(page);
-  await playUntilFrames(page, 0);
-  const tasks = await page.evaluate(() => window.testLongTasks);
-  assert.ok(Math.max(0, ...tasks) <= 200, `long tasks of ${tasks.join(', ')} ms`);
   assert.deepEqual(problems, [], 'console errors, page errors or failed requests');
   await page.close();
 });
