@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps player-deps build werror run test windows windows-test pack-web check format format-check fuzz fuzz-corpus release release-test release-video capture contact-sheet bench web serve-web bench-web audit-web clean
+.PHONY: deps player-deps build werror run test windows windows-test pack-web check format format-check fuzz fuzz-corpus release release-test release-video capture contact-sheet look-report bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
@@ -81,6 +81,12 @@ fuzz-corpus: $(FUZZ_BUILD)/CMakeCache.txt
 # The whole show as a video: 1920 x 1080, 60 frames per second, with the soundtrack.
 capture: build
 	$(BUILD)/bin/zorvex --ResX=1920 --ResY=1080 --Capture=$(CURDIR)/zorvex.mp4 --CaptureRate=60
+
+# The looks in figures: per section of the show, luma, spread, saturation, colourfulness and the
+# near-black and near-white shares from a 1280 x 720 capture at 60 fps (two frames a second
+# measured), and how the climax's glow follows the beat (scripts/look-report --help).
+look-report: build
+	scripts/look-report --program $(BUILD)/bin/zorvex $(ARGS)
 
 # Speed: the whole show against its floor at two sizes, then at 1280 x 720 the time of each stage
 # apart (figures also in $(BUILD)/bench-*.json), then the Google benchmarks of the chain and the
