@@ -265,8 +265,8 @@ void SatelliteTowers(ObjWriter& obj)
 }
 
 // A twisted, tapering truss tower 8 high on the origin, with an outer helix tied to it,
-// floor plates every two units, cladding panels on a diagonal pattern and a spire, in a ring of
-// satellite towers.
+// floor plates every two units, cladding panels on a diagonal pattern and a spire, among rings
+// of satellite towers.
 ObjWriter Tower()
 {
     const int levels = 16;
