@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps player-deps build werror run test windows windows-test pack-web check format format-check fuzz fuzz-corpus release release-test release-video capture contact-sheet bench web serve-web bench-web audit-web clean
+.PHONY: deps player-deps build werror run test windows windows-test pack-web check format format-check fuzz fuzz-corpus release release-test release-video capture contact-sheet look-report bench web serve-web bench-web audit-web clean
 
 deps:
 	@scripts/install-deps
@@ -88,6 +88,12 @@ capture: build
 spectrogram: build
 	ffmpeg -v error -y -i "$(BUILD)/bin/Data/DP by Dorv.ogg" -frames:v 1 -q:v 3 \
 		-lavfi showspectrumpic=s=1400x500:legend=1:scale=log:fscale=log:drange=90 docs/soundtrack-spectrogram.jpg
+
+# The looks in figures: per section of the show, luma, spread, saturation, colourfulness and the
+# near-black and near-white shares from a 1280 x 720 capture at 60 fps (two frames a second
+# measured), and how the climax's glow follows the beat (scripts/look-report --help).
+look-report: build
+	scripts/look-report --program $(BUILD)/bin/zorvex $(ARGS)
 
 # Speed: the whole show against its floor at two sizes, then at 1280 x 720 the time of each stage
 # apart (figures also in $(BUILD)/bench-*.json), then the Google benchmarks of the chain and the

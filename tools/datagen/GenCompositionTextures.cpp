@@ -37,18 +37,30 @@ datagen::Image MakeNoise()
     return image;
 }
 
-// Vignette: opaque in an elliptic centre, fading to transparent at the rim.
+// Vignette: opaque in the middle of the picture and less so towards its rim, with a defined edge
+// a little inside the frame and rounded corners, going transparent over a tenth of the screen
+// height. The square texture is stretched
+// over a 16:9 picture, so the shape is laid out in the picture's own proportions: the dark border
+// is as wide at the sides as at the top and bottom, and the corners are round on screen.
 datagen::Image MakeTunnelVision()
 {
     constexpr uint32_t size = 512;
+    constexpr float aspect = 16.0f / 9.0f;
+    constexpr float inset = 0.03f, corner = 0.5f, edge = 0.08f;  // in half screen heights
     datagen::Image image(size, size);
     for (uint32_t y = 0; y < size; ++y)
         for (uint32_t x = 0; x < size; ++x) {
-            const float u = (x + 0.5f) / size * 2.0f - 1.0f;
-            const float v = (y + 0.5f) / size * 2.0f - 1.0f;
-            const float r = std::sqrt(u * u + v * v);
-            const float t = std::clamp((r - 0.45f) / 0.75f, 0.0f, 1.0f);
-            const float alpha = 1.0f - t * t * (3.0f - 2.0f * t);
+            const float su = (x + 0.5f) / size * 2.0f - 1.0f, sv = (y + 0.5f) / size * 2.0f - 1.0f;
+            const float u = std::fabs(su) * aspect, v = std::fabs(sv);
+            // Signed distance to the rounded rectangle, negative inside.
+            const float qx = u - (aspect - inset - corner), qy = v - (1.0f - inset - corner);
+            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+            const float distance = outside + std::min(std::max(qx, qy), 0.0f) - corner;
+            const float t = std::clamp(distance / edge + 1.0f, 0.0f, 1.0f);
+            // Inside, a gentle fall from the middle to 0.75 at the middle of each side (an
+            // ellipse of the picture's shape, so without creases); then the edge itself.
+            const float middle = 1.0f - 0.25f * std::min(1.0f, std::hypot(su, sv));
+            const float alpha = middle * (1.0f - t * t * (3.0f - 2.0f * t));
             image.At(x, y) = datagen::PackArgb(0.0f, 0.0f, 0.0f, alpha);
         }
     return image;

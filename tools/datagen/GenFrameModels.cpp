@@ -1,6 +1,7 @@
 // Writes the Frame scene's six wire-frame models as OBJ text in the subset the scene reads:
 // "v", "vt", "o" and "f" lines. Objects named "..._edges" hold the skeleton (two-point faces
 // and polygons), the others textured triangles and quads.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -132,8 +133,9 @@ private:
 const std::vector<std::array<double, 2>> quadUv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 // A ring of tube radius 2.2 around the vertical axis at distance 6: the camera rides its centre
-// line. A lattice of rings, longitudinal lines and helical braces, with dark panels on two
-// spiral bands.
+// line. A lattice of rings, longitudinal lines and helical braces, with dark panels on spiral
+// bands over four fifths of the cells, so that the panels and the lattice draw the picture rather
+// than the white behind them.
 ObjWriter Tube()
 {
     const int around = 40, section = 10;
@@ -154,7 +156,7 @@ ObjWriter Tube()
     obj.Object("Panels");
     for (int i = 0; i < around; ++i)
         for (int j = 0; j < section; ++j)
-            if ((i + j) % 8 < 2)
+            if ((i + j) % 5 != 0)
                 obj.Face({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, quadUv);
     return obj;
 }
@@ -209,8 +211,62 @@ ObjWriter CeilLines()
     return obj;
 }
 
+// Three rings of slimmer clad towers around the main one: the camera looks past the origin at
+// x = 2, so without them half its picture is bare background. They turn with the world and keep
+// more than a unit from the camera's path (height 6, between 6.3 and 10.2 from the axis).
+void SatelliteTowers(ObjWriter& obj)
+{
+    struct Satellite {
+        double angle, radius, height, half;
+    };
+    std::vector<Satellite> satellites;
+    for (int k = 0; k < 8; ++k)  // the inner ring, up to nearly the main tower's height
+        satellites.push_back({(k + 0.3 * Hash(k, 11)) * 2 * Pi / 8, 3.4 + 1.1 * Hash(k, 12), 5.0 + 4.0 * Hash(k, 13),
+                              0.5 + 0.2 * Hash(k, 14)});
+    for (int k = 0; k < 6; ++k)  // a ring of low ones that pass under the camera
+        satellites.push_back({(k + 0.5) * 2 * Pi / 6, 5.6, 2.5 + Hash(k, 15), 0.45});
+    for (int k = 0; k < 12; ++k)  // a far ring beyond the camera's path, the skyline behind
+        satellites.push_back({(k + 0.4 * Hash(k, 16)) * 2 * Pi / 12, 13.0 + 2.0 * Hash(k, 17), 6.0 + 4.0 * Hash(k, 18),
+                              0.7 + 0.3 * Hash(k, 19)});
+    const double step = 1.0, twist = -15.0 * Pi / 180.0;
+    std::vector<std::vector<std::array<P3, 4>>> rings;
+    for (const Satellite& s : satellites) {
+        const P3 foot = Around(s.radius, s.angle, 0.0);
+        const int levels = int(s.height / step);
+        std::vector<std::array<P3, 4>> ring(levels + 1);
+        for (int level = 0; level <= levels; ++level) {
+            const double half = s.half * (1.0 - 0.3 * level / levels);
+            for (int k = 0; k < 4; ++k)
+                ring[level][k] = foot +
+                                 Around(half * std::sqrt(2.0), s.angle + level * twist + k * Pi / 2, level * step);
+        }
+        rings.push_back(ring);
+    }
+    obj.Object("Satellites_edges");
+    for (const auto& ring : rings) {
+        for (const auto& level : ring)
+            obj.Outline({level[0], level[1], level[2], level[3]});
+        for (size_t level = 0; level + 1 < ring.size(); ++level)
+            for (int k = 0; k < 4; ++k) {
+                obj.Edge(ring[level][k], ring[level + 1][k]);
+                obj.Edge(ring[level][k], ring[level + 1][(k + 1) % 4]);
+            }
+    }
+    // Clad on three of every four panels, so the face colour carries the rings and the truss
+    // shows through the gaps.
+    obj.Object("SatelliteCladding");
+    for (size_t t = 0; t < rings.size(); ++t)
+        for (size_t level = 0; level + 1 < rings[t].size(); ++level)
+            for (int k = 0; k < 4; ++k)
+                if ((level + k + t) % 4 != 0) {
+                    const auto& r = rings[t];
+                    obj.Face({r[level][k], r[level][(k + 1) % 4], r[level + 1][(k + 1) % 4], r[level + 1][k]}, quadUv);
+                }
+}
+
 // A twisted, tapering truss tower 8 high on the origin, with an outer helix tied to it,
-// floor plates every two units, cladding panels on a diagonal pattern and a spire.
+// floor plates every two units, cladding panels on a diagonal pattern and a spire, among rings
+// of satellite towers.
 ObjWriter Tower()
 {
     const int levels = 16;
@@ -269,6 +325,7 @@ ObjWriter Tower()
                 obj.Face({corner(level, k), corner(level, (k + 1) % 4), corner(level + 1, (k + 1) % 4),
                           corner(level + 1, k)},
                          quadUv);
+    SatelliteTowers(obj);
     return obj;
 }
 
@@ -415,8 +472,10 @@ ObjWriter Flower()
     return obj;
 }
 
-// A framework two units across: a three-frequency geodesic sphere around an icosahedron, the
-// twelve corners joined by struts, the middle triangle of every large face glazed.
+// A framework 3.8 units across, filling the view of a camera that circles it at 2.5: a
+// three-frequency geodesic sphere around an icosahedron, the twelve corners joined by struts,
+// three of the nine small triangles of every large face glazed, picked per face so that the
+// glass is spread irregularly.
 ObjWriter Framework()
 {
     const double g = (1.0 + std::sqrt(5.0)) / 2.0;
@@ -425,22 +484,32 @@ ObjWriter Framework()
     const int faces[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                               {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
                               {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-    const double outer = 1.0, inner = 0.45;
+    const double outer = 1.9, inner = 0.85;
     const int f = 3;
     ObjWriter obj;
     std::vector<std::array<P3, 3>> glazed;
     obj.Object("Sphere_edges");
-    for (const auto& face : faces) {
-        const P3 a = ico[face[0]], b = ico[face[1]], c = ico[face[2]];
+    for (int n = 0; n < 20; ++n) {
+        const P3 a = ico[faces[n][0]], b = ico[faces[n][1]], c = ico[faces[n][2]];
         const auto point = [&](int i, int j) {  // i steps towards b, j towards c
             return Unit(a + (b - a) * (double(i) / f) + (c - a) * (double(j) / f)) * outer;
         };
+        // The six upright small triangles, then the three upside-down ones between them.
+        std::vector<std::array<P3, 3>> small;
         for (int i = 0; i < f; ++i)
             for (int j = 0; i + j < f; ++j) {
                 obj.Outline({point(i, j), point(i + 1, j), point(i, j + 1)});
-                if (i + j + 2 <= f && i == 1 && j == 0)
-                    glazed.push_back({point(1, 0), point(1, 1), point(0, 1)});
+                small.push_back({point(i, j), point(i + 1, j), point(i, j + 1)});
             }
+        for (int i = 0; i + 1 < f; ++i)
+            for (int j = 0; i + j + 2 <= f; ++j)
+                small.push_back({point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)});
+        std::vector<int> order(small.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = int(k);
+        std::sort(order.begin(), order.end(), [n](int p, int q) { return Hash(n, p) < Hash(n, q); });
+        for (int k = 0; k < 3; ++k)
+            glazed.push_back(small[order[k]]);
     }
     obj.Object("Core_edges");
     for (const auto& face : faces)

@@ -31,7 +31,8 @@ datagen::Image EndingSprite()
     return image;
 }
 
-// Pale rubber: soft blotches, a fine grain and a few darker pores.
+// Pale pink rubber: soft blotches, a fine grain and a few darker pores. Its tint deepens the hue
+// of the face colour it is drawn with.
 datagen::Image Rubber()
 {
     const uint32_t size = 256;
@@ -44,7 +45,7 @@ datagen::Image Rubber()
             const float grain = ValueNoise(u, v, 128, 4);
             const float pore = ValueNoise(u, v, 64, 5) > 0.9f ? 0.25f : 0.0f;
             const float g = std::clamp(0.62f + 0.3f * blotch + 0.1f * grain - pore, 0.0f, 1.0f);
-            image.At(x, y) = datagen::PackArgb(g, g * 0.98f, g * 0.96f, 1.0f);
+            image.At(x, y) = datagen::PackArgb(g, g * 0.78f, g * 0.92f, 1.0f);
         }
     return image;
 }

@@ -1,5 +1,6 @@
 // Landscape textures: four horizontally tiling sky backgrounds and the sprite atlas.
-// Sprites are bold black silhouettes (with a few warm lights), stored premultiplied so that
+// Sprites are bold black silhouettes (with a few warm lights and a rim of sky light along their
+// upper edges), stored premultiplied so that
 // filtering and mipmaps never bring fringes in from the transparent surroundings.
 #include "scenes/landscape/LandscapeAtlas.h"
 #include "tools/datagen/lib/DdsWriter.h"
@@ -682,6 +683,39 @@ void ClearBorder(Canvas& c, bool sidesAndBottom)
         }
 }
 
+// Rim light: the sky behind lights the upper edges of a silhouette, so that a large one in
+// front reads as a shape rather than a flat black hole in the band. Only solid, dark pixels
+// within a few pixels below an open one take it (lamps and anti-aliased outlines stay as drawn),
+// brightest at the edge.
+void RimLight(Canvas& c)
+{
+    constexpr int Reach = 5;
+    const Colour rim{0.62f, 0.66f, 0.74f, 1.0f};
+    const int w = static_cast<int>(c.Width()), h = static_cast<int>(c.Height());
+    // Beside the sprite is its neighbour (ground strips join), not sky.
+    const auto open = [&](int x, int y) {
+        return x >= 0 && x < w && (c.Texel(uint32_t(x), uint32_t(y), true) >> 24) < 128;
+    };
+    std::vector<float> light(size_t(w) * h, 0.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t t = c.Texel(uint32_t(x), uint32_t(y), true);
+            if ((t >> 24) < 250 || std::max({(t >> 16) & 0xFF, (t >> 8) & 0xFF, t & 0xFF}) > 6)
+                continue;
+            float nearest = Reach + 1.0f;  // to an open pixel in the upper half-disc
+            for (int dy = 1; dy <= Reach; ++dy)
+                for (int dx = -dy; dx <= dy; ++dx)
+                    if (y - dy >= 0 && open(x + dx, y - dy))
+                        nearest = std::min(nearest, std::hypot(float(dx), float(dy)));
+            if (nearest <= Reach)
+                light[size_t(y) * w + x] = 0.4f * std::pow(1.0f - (nearest - 1.0f) / Reach, 1.5f);
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (light[size_t(y) * w + x] > 0.0f)
+                c.Blend(uint32_t(x), uint32_t(y), rim, light[size_t(y) * w + x]);
+}
+
 Image MakeAtlas()
 {
     Image atlas(Landscape::AtlasSize, Landscape::AtlasSize, 0);
@@ -690,6 +724,8 @@ Image MakeAtlas()
         Canvas canvas(static_cast<uint32_t>(e.right - e.left), static_cast<uint32_t>(e.bottom - e.top));
         Rng rng{0x1A2B3C4Du + static_cast<uint32_t>(i) * 7919u};
         DrawEntry(canvas, rng, i);
+        if (e.kind != 1 && e.kind <= 5)  // what stands on the ground; not what hangs or floats
+            RimLight(canvas);
         ClearBorder(canvas, e.kind != 0);
         Blit(canvas, atlas, static_cast<uint32_t>(e.left), static_cast<uint32_t>(e.top), true);
     }

@@ -68,3 +68,21 @@ TEST(CompositionRender, LastSecondFadesToBlack)
     EXPECT_LE(*std::max_element(last.rgb.begin(), last.rgb.end()), 12);
     EXPECT_LT(previous, 1.0);
 }
+
+TEST(CompositionRender, ClimaxGlowFlaresOnTheBeat)
+{
+    // Beat 204 falls on the frame at 90 s, inside the framework's look with the beat accent: the
+    // frame before it has the pulse at its lowest (0.06), the beat's frame at 1. The camera moves
+    // by a sixtieth of a second between them, so what brightens is the accent.
+    const render::CaptureRun run = render::Capture(Width, Height, 89.98, 90.01);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const auto meanBrightness = [&run](int64_t index) {
+        const render::Image frame = render::LoadFrame(run, index);
+        EXPECT_EQ(frame.width, Width) << index;
+        double sum = 0.0;
+        for (uint8_t v : frame.rgb)
+            sum += v;
+        return frame.rgb.empty() ? 0.0 : sum / double(frame.rgb.size());
+    };
+    EXPECT_GE(meanBrightness(5400) - meanBrightness(5399), 10.0);
+}

@@ -105,3 +105,24 @@ TEST(FluidRender, TunnelWallsFadeIntoFogWithTheFlareAtTheEnd)
     EXPECT_GT(near, 15.0) << "the near walls show dye";
     EXPECT_LT(far, near) << "far walls fade into the fog";
 }
+
+TEST(FluidRender, EmptyTunnelIsALinedTube)
+{
+    // Frame 858, 14.3 s: the tunnel's new fluid has had no splat yet (the first comes a beat
+    // after the cue at 14.12 s). Its wall is a dim blue lining rather than black: so it is at
+    // the rim of the picture, the part of the tube nearest the camera (the flare is in the middle).
+    const render::CaptureRun run = render::Capture(Width, Height, 14.3, 14.31);
+    ASSERT_EQ(run.exitCode, 0) << run.log;
+    const render::Image frame = render::LoadFrame(run, 858);
+    ASSERT_EQ(frame.width, Width) << run.log;
+    double red = 0.0, blue = 0.0, count = 0.0;
+    for (uint32_t y = 0; y < Height; ++y)
+        for (uint32_t x = 0; x < Width; ++x)
+            if (x < Width / 8 || x >= Width * 7 / 8) {
+                red += frame.At(x, y)[0];
+                blue += frame.At(x, y)[2];
+                ++count;
+            }
+    EXPECT_GE(blue / count, 20.0);
+    EXPECT_GT(blue, 1.5 * red);
+}

@@ -44,6 +44,19 @@ Bounds EndingBounds(const FrameModel& model)
     return b;
 }
 
+// The least distance of the model's end points and face corners to a camera path, given as the
+// distance of a point to it.
+template <typename Distance>
+float NearestToPath(const FrameModel& model, Distance fromPath)
+{
+    float nearest = INFINITY;
+    for (const WireVertex& v : model.endingVertices)
+        nearest = std::min(nearest, fromPath(v.x, v.y, v.z));
+    for (const FaceVertex& v : model.faceVertices)
+        nearest = std::min(nearest, fromPath(v.x, v.y, v.z));
+    return nearest;
+}
+
 // Every four vertices make one quad, drawn as the two triangles {0, 1, 2} and {2, 1, 3} of
 // its own four vertices and no other.
 void ExpectClosedQuads(const std::vector<WireVertex>& vertices, const std::vector<uint16_t>& indices)
@@ -70,7 +83,8 @@ TEST(FrameModelFiles, EveryModelHasItsSkeletonAndFaces)
     const Case cases[] = {
         {"Tube.obj", {"Lattice_edges", "Panels"}},
         {"CeilLines.obj", {"Grid_edges", "Coffers_edges", "Pendants_edges", "CofferFaces"}},
-        {"Tower.obj", {"Truss_edges", "Helix_edges", "Spire_edges", "Floors", "Cladding"}},
+        {"Tower.obj",
+         {"Truss_edges", "Helix_edges", "Spire_edges", "Floors", "Cladding", "Satellites_edges", "SatelliteCladding"}},
         {"Needles.obj", {"Needles_edges", "Ground_edges", "Skins"}},
         {"Flower.obj", {"Petals_edges", "Stamens_edges", "Pistil_edges", "Stem_edges", "PetalFaces", "Heart"}},
         {"Framework.obj", {"Sphere_edges", "Core_edges", "Struts_edges", "Glass"}},
@@ -129,11 +143,20 @@ TEST(FrameModelFiles, ModelsAreShapedForTheirCameras)
     // The ceiling is above the camera at height -3.
     const Bounds ceiling = load("CeilLines.obj");
     EXPECT_GT(ceiling.minY, -2.0f);
-    // The tower stands on the origin, about 8 high plus its spire.
-    const Bounds tower = load("Tower.obj");
+    // The tower stands on the origin, about 8 high plus its spire, among rings of lower ones
+    // that reach out past the camera, which turns round the axis (in the model's frame) at
+    // height 6 and 6.3 to 10.2 from it: they fill its picture and keep more than a unit from it.
+    FrameModel towerModel;
+    ASSERT_TRUE(BuildFrameModel(ReadObjFile(common::Utf8ToUtf16(ModelPath("Tower.obj"))), towerModel));
+    const Bounds tower = EndingBounds(towerModel);
     EXPECT_EQ(tower.minY, 0.0f);
     EXPECT_LT(tower.maxY, 10.0f);
-    EXPECT_LT(tower.maxRadius, 2.5f);
+    EXPECT_GT(tower.maxRadius, 10.2f);
+    const float nearestToTowerCamera = NearestToPath(towerModel, [](float x, float y, float z) {
+        const float r = std::hypot(x, z);
+        return std::hypot(std::max({0.0f, 6.32f - r, r - 10.2f}), y - 6.0f);
+    });
+    EXPECT_GT(nearestToTowerCamera, 1.0f);
     // The needles rise to about 10 and stay inside the camera's nearest circle of radius 9.
     const Bounds needles = load("Needles.obj");
     EXPECT_GT(needles.maxY, 9.0f);
@@ -150,14 +173,16 @@ TEST(FrameModelFiles, ModelsAreShapedForTheirCameras)
     const auto fromPath = [](float x, float y, float z) {
         return std::hypot(std::hypot(x, z) - 1.5f, y - std::clamp(y, 0.5f, 2.5f));
     };
-    float nearest = INFINITY;
-    for (const WireVertex& v : flowerModel.endingVertices)
-        nearest = std::min(nearest, fromPath(v.x, v.y, v.z));
-    for (const FaceVertex& v : flowerModel.faceVertices)
-        nearest = std::min(nearest, fromPath(v.x, v.y, v.z));
-    EXPECT_GT(nearest, 0.7f);
-    // The framework is about two units across.
-    const Bounds framework = load("Framework.obj");
-    EXPECT_NEAR(framework.maxRadius, 1.0f, 0.01f);
-    EXPECT_NEAR(framework.maxY - framework.minY, 2.0f, 0.2f);
+    EXPECT_GT(NearestToPath(flowerModel, fromPath), 0.7f);
+    // The framework fills the picture of its camera, which circles it at radius 2.5 and heights
+    // 0.5 to 2.5, and stays beyond the near plane (0.5) of it.
+    FrameModel frameworkModel;
+    ASSERT_TRUE(BuildFrameModel(ReadObjFile(common::Utf8ToUtf16(ModelPath("Framework.obj"))), frameworkModel));
+    const Bounds framework = EndingBounds(frameworkModel);
+    EXPECT_NEAR(framework.maxRadius, 1.9f, 0.01f);
+    EXPECT_NEAR(framework.maxY - framework.minY, 3.8f, 0.2f);
+    const float nearestToFrameworkCamera = NearestToPath(frameworkModel, [](float x, float y, float z) {
+        return std::hypot(std::hypot(x, z) - 2.5f, y - std::clamp(y, 0.5f, 2.5f));
+    });
+    EXPECT_GT(nearestToFrameworkCamera, 0.6f);
 }

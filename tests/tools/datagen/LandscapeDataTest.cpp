@@ -220,3 +220,32 @@ TEST(LandscapeData, CloudHasASoftRaggedOutline)
 }
 
 }  // namespace
+
+namespace {
+
+int Brightest(uint32_t texel)
+{
+    return std::max({Channel(texel, 0), Channel(texel, 1), Channel(texel, 2)});
+}
+
+// The round trees' crowns (entries 32 and 36) are lit along their upper edge by the sky and stay
+// black inside: down the middle, the first solid pixels are light, those further in are ink.
+TEST(LandscapeData, SilhouettesHaveARimOfSkyLight)
+{
+    const Level0 atlas = ReadLevel0("LandscapeAssets.dds");
+    ASSERT_EQ(atlas.width, uint32_t(Landscape::AtlasSize));
+    for (int index : {32, 36}) {
+        const Landscape::AtlasEntry& e = Landscape::atlasEntries[index];
+        SCOPED_TRACE(index);
+        ASSERT_EQ(e.kind, 2);
+        const int x = (e.left + e.right) / 2;
+        int y = e.top;
+        while (y < e.bottom && Alpha(atlas, x, y) < 250)
+            ++y;
+        ASSERT_LT(y + 20, e.bottom);
+        EXPECT_GE(Brightest(atlas.At(x, y + 1)), 50);
+        EXPECT_LE(Brightest(atlas.At(x, y + 20)), 6);
+    }
+}
+
+}  // namespace
