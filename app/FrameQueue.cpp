@@ -1,5 +1,20 @@
 #include "app/FrameQueue.h"
 
+#include "platform/Console.h"
+
+#include <chrono>
+
+// The drawing waits on a worker that may be blocked in a write to a stopped reader: the wait
+// looks at the stop requests, which a signal handler cannot wake it for, every 20 ms.
+template <typename Done>
+bool FrameQueue::WaitUnlessStopped(std::unique_lock<std::mutex>& lock, Done done)
+{
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(20), done))
+        if (platform::StopRequest())
+            return false;
+    return true;
+}
+
 void FrameQueue::Start(size_t workers, size_t capacity, Step prepare, Step deliver)
 {
     Abandon();
@@ -26,7 +41,8 @@ bool FrameQueue::Push(int64_t index, std::vector<uint8_t>& rgb)
         return ok;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return pushed_ - delivered_ < capacity_ || failed_ || abandoned_; });
+    if (!WaitUnlessStopped(lock, [this] { return pushed_ - delivered_ < capacity_ || failed_ || abandoned_; }))
+        return false;
     if (failed_ || abandoned_)
         return false;
     frame.rgb.swap(rgb);
@@ -83,7 +99,8 @@ bool FrameQueue::Finish()
         std::unique_lock<std::mutex> lock(mutex_);
         stopping_ = true;
         changed_.notify_all();
-        changed_.wait(lock, [this] { return delivered_ == pushed_ || abandoned_; });
+        if (!WaitUnlessStopped(lock, [this] { return delivered_ == pushed_ || abandoned_; }))
+            return false;
     }
     Join();
     return !failed_ && !abandoned_;

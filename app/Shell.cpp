@@ -278,6 +278,7 @@ void AbandonInterruptedRun()
 {
     if (captureOpened)
         CloseCaptureOutput(captureOptions, false);
+    captureOpened = false;
     if (captureOptions.active)
         std::fprintf(stderr, "Capture interrupted.\n");
     else
@@ -287,16 +288,23 @@ void AbandonInterruptedRun()
 
 int FinishDemo()
 {
-    if (OffScreen() && stopSignal) {
-        AbandonInterruptedRun();
-    } else {
+    // A stop request also counts while the output is being finished (ffmpeg ending, ffprobe
+    // checking, the last frames going out); once the output is in place the run has succeeded.
+    bool finished = false;
+    if (!(OffScreen() && stopSignal)) {
         if (captureOpened && exitResult == 0 && !WriteCapturedReads())
             exitResult = -1;
-        if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
-            exitResult = -1;
-        if (benchmarkOptions.active && showStarted && !FinishBenchmark())
+        if (captureOpened) {
+            captureOpened = false;
+            finished = CloseCaptureOutput(captureOptions, exitResult == 0);
+            if (!finished)
+                exitResult = -1;
+        }
+        if (benchmarkOptions.active && showStarted && !stopSignal && !(finished = FinishBenchmark()))
             exitResult = -1;
     }
+    if (OffScreen() && stopSignal && !finished)
+        AbandonInterruptedRun();
     ReleaseEverything();
     mainWindow.reset();
     platform::QuitVideo();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
@@ -34,12 +35,14 @@ std::vector<std::string> CaptureOptions(const fs::path& output, double end, doub
             "--Capture=" + output.string()};
 }
 
-// Paths under `folder` that name the partial output of the run with process id `pid`.
+// Paths under `folder` that name the partial output of the run with process id `pid` (not the
+// lock beside it).
 std::vector<std::string> PartialsOf(const fs::path& folder, pid_t pid)
 {
     std::vector<std::string> found;
     for (const auto& [path, content] : Contents(folder))
-        if (path.find(".partial-" + std::to_string(pid) + "-") != std::string::npos)
+        if (path.find(".partial-" + std::to_string(pid) + "-") != std::string::npos &&
+            fs::path(path).extension() != ".lock")
             found.push_back(path);
     return found;
 }
@@ -199,9 +202,12 @@ TEST(Capture, TheLeftoversOfAKilledRunGoWithTheNextCaptureAndThoseOfALiveOneStay
         const bool video = fs::path(name).extension() == ".mkv";
         WriteEarlier(output);
         const fs::path where = video ? folder : output;
-        // This test is a live process: its partial output stays.
-        const fs::path live = where / (".other.partial-" + std::to_string(getpid()) + "-0123abcd.mkv");
+        // This test is a live run: it holds the lock beside its partial output, which stays.
+        const std::string tag = "partial-" + std::to_string(getpid()) + "-0123abcd";
+        const fs::path live = where / (".other." + tag + ".mkv");
         std::ofstream(live) << "a live run's partial video";
+        const int runLock = open((where / ("." + tag + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(flock(runLock, LOCK_EX | LOCK_NB), 0);
         const std::map<std::string, std::string> before = Contents(folder);
 
         program::Run killed(Fresh(std::string("killed-logs-") + name), CaptureOptions(output, 60));
@@ -239,6 +245,7 @@ TEST(Capture, TheLeftoversOfAKilledRunGoWithTheNextCaptureAndThoseOfALiveOneStay
         for (const auto& [path, content] : now)
             EXPECT_TRUE(before.count(path) || (path[0] != '.' && path.find("/.") == std::string::npos))
                 << path << " was left behind";
+        close(runLock);
     }
 }
 
