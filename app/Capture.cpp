@@ -502,20 +502,25 @@ bool Delivered(bool ok)
     return ok;
 }
 
-void StartQueue(const CaptureOptions& options)
+bool StartQueue(const CaptureOptions& options)
 {
+    std::string failure;
     if (platform::HostTakesFrames()) {
-        frames.Start(0, 1, nullptr, [](QueuedFrame& frame) { return Delivered(HandOver(frame)); });
+        failure = frames.Start(0, 1, nullptr, [](QueuedFrame& frame) { return Delivered(HandOver(frame)); });
     } else if (IsVideoPath(options.path)) {
-        frames.Start(1, QueuedVideoFrames, nullptr, [](QueuedFrame& frame) { return Delivered(Encode(frame)); });
+        failure = frames.Start(1, QueuedVideoFrames, nullptr,
+                               [](QueuedFrame& frame) { return Delivered(Encode(frame)); });
     } else {
         // PNG compression is the slow part (about 0.1 s a 1080p frame): up to eight workers share
         // it, leaving a core to the drawing, with one frame more waiting than they hold.
         const size_t cores = std::max(2u, platform::UsableCores());
         const size_t workers = std::min<size_t>(8, cores - 1);
-        frames.Start(workers, workers + 1, CompressPng,
-                     [](QueuedFrame& frame) { return Delivered(WritePngFile(frame)); });
+        failure = frames.Start(workers, workers + 1, CompressPng,
+                               [](QueuedFrame& frame) { return Delivered(WritePngFile(frame)); });
     }
+    if (!failure.empty())
+        std::fprintf(stderr, "ZORVEX: cannot start the threads that write the frames: %s.\n", failure.c_str());
+    return failure.empty();
 }
 
 }  // namespace
@@ -536,6 +541,19 @@ bool IsVideoPath(const std::string& path)
     return ext == ".mp4" || ext == ".mkv" || ext == ".webm";
 }
 
+bool AnnounceCapture(const CaptureOptions& options, uint32_t width, uint32_t height)
+{
+    if (platform::HostTakesFrames())
+        return true;
+    // The size may come from a Config.dat the user forgot about: said before anything else.
+    std::fprintf(stderr, "capturing %u \u00d7 %u at %u fps (%s)\n", width, height, options.rate,
+                 options.sizeSource.c_str());
+    const std::string problem = TargetProblem(options.path);
+    if (!problem.empty())
+        std::fprintf(stderr, "ZORVEX: cannot capture into %s: %s.\n", Quoted(options.path).c_str(), problem.c_str());
+    return problem.empty();
+}
+
 bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t height, int64_t totalFrames)
 {
     output = CaptureOutput{};
@@ -543,17 +561,8 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
     output.height = height;
     output.totalFrames = totalFrames;
     output.terminal = platform::ErrorIsTerminal();
-    if (platform::HostTakesFrames()) {
-        StartQueue(options);
-        return true;
-    }
-    if (const std::string problem = TargetProblem(options.path); !problem.empty()) {
-        std::fprintf(stderr, "ZORVEX: cannot capture into %s: %s.\n", Quoted(options.path).c_str(), problem.c_str());
-        return false;
-    }
-    // The size may come from a Config.dat the user forgot about: said before anything else.
-    std::fprintf(stderr, "capturing %u \u00d7 %u at %u fps (%s)\n", width, height, options.rate,
-                 options.sizeSource.c_str());
+    if (platform::HostTakesFrames())
+        return StartQueue(options);
     bool opened;
     if (IsVideoPath(options.path)) {
         opened = LockTarget(options.path, false, FolderOf(options.path));
@@ -564,10 +573,12 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
     } else {
         opened = OpenFrameFolder(options.path);
     }
-    if (opened)
-        StartQueue(options);
-    else
+    opened = opened && StartQueue(options);
+    if (!opened) {
+        encoder.Kill();
+        encoder.Wait();
         RemoveRunLeftovers(false);
+    }
     return opened;
 }
 

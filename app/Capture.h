@@ -26,6 +26,9 @@ int64_t FirstCaptureFrame(const CaptureOptions& options);
 int64_t EndCaptureFrame(const CaptureOptions& options);  // exclusive; -1 = no limit
 bool IsVideoPath(const std::string& path);
 
+// The capture's first line: its size, its rate and where the size came from; then whether the
+// target can be a capture's at all, false after saying why not. Before any window is made.
+bool AnnounceCapture(const CaptureOptions& options, uint32_t width, uint32_t height);
 // The output, opened before anything is drawn: the target locked against a second capture, and
 // a video's encoder started. Each returns false after printing why.
 bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t height, int64_t totalFrames);

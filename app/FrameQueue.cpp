@@ -3,6 +3,7 @@
 #include "platform/Console.h"
 
 #include <chrono>
+#include <system_error>
 
 // The drawing waits on a worker that may be blocked in a write to a stopped reader: the wait
 // looks at the stop requests, which a signal handler cannot wake it for, every 20 ms.
@@ -15,7 +16,7 @@ bool FrameQueue::WaitUnlessStopped(std::unique_lock<std::mutex>& lock, Done done
     return true;
 }
 
-void FrameQueue::Start(size_t workers, size_t capacity, Step prepare, Step deliver)
+std::string FrameQueue::Start(size_t workers, size_t capacity, Step prepare, Step deliver)
 {
     Abandon();
     prepare_ = std::move(prepare);
@@ -25,8 +26,14 @@ void FrameQueue::Start(size_t workers, size_t capacity, Step prepare, Step deliv
     pushed_ = taken_ = delivered_ = 0;
     stopping_ = abandoned_ = failed_ = false;
     inline_ = workers == 0;
-    for (size_t i = 0; i < workers; ++i)
-        workers_.emplace_back(&FrameQueue::Work, this);
+    try {
+        for (size_t i = 0; i < workers; ++i)
+            workers_.emplace_back(&FrameQueue::Work, this);
+    } catch (const std::system_error& error) {
+        Abandon();  // a system out of threads or memory
+        return error.code().message();
+    }
+    return {};
 }
 
 bool FrameQueue::Push(int64_t index, std::vector<uint8_t>& rgb)

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,8 +25,9 @@ public:
 
     ~FrameQueue() { Abandon(); }
 
-    // `capacity` bounds the frames between Push and the end of their delivery.
-    void Start(size_t workers, size_t capacity, Step prepare, Step deliver);
+    // `capacity` bounds the frames between Push and the end of their delivery. Empty when
+    // started, else why a worker could not be (the system's text): none runs then.
+    std::string Start(size_t workers, size_t capacity, Step prepare, Step deliver);
     // Takes `rgb` (leaving a spare buffer in its place); waits while the queue is full. False once
     // any frame has failed (nothing after it is delivered), the queue was abandoned, or a stop
     // request came while it waited.

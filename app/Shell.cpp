@@ -388,6 +388,9 @@ int RunDemo(const std::vector<std::u16string>& arguments)
         demoClock.startCounter = 0;
         settings.musicEnabled = false;  // nothing off-screen plays sound live
     }
+    const PresentParameters& size = settings.presentParameters;
+    if (captureOptions.active && !AnnounceCapture(captureOptions, size.BackBufferWidth, size.BackBufferHeight))
+        return -1;
     if (!platform::InitVideo(OffScreen()))
         return -1;
     if (!OffScreen() && !platform::HasDisplay()) {

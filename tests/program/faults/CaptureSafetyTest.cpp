@@ -71,33 +71,6 @@ void WriteEarlier(const fs::path& output)
         std::ofstream(output / ("frame_00000" + std::to_string(i) + ".png")) << "an earlier frame " << i;
 }
 
-// The processes whose parent is `parent` (from /proc).
-std::vector<pid_t> Children(pid_t parent)
-{
-    std::vector<pid_t> children;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = program::ReadFile(entry.path() / "stat");
-        const size_t close = stat.rfind(')');
-        int ppid = 0;
-        char state = 0;
-        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == parent)
-            children.push_back(pid_t(std::stoi(name)));
-    }
-    return children;
-}
-
-bool Gone(pid_t pid)
-{
-    const std::string stat = program::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
-}
-
 class SmallDisk : public testing::Test {
 protected:
     void SetUp() override
@@ -219,16 +192,16 @@ TEST(Capture, TheLeftoversOfAKilledRunGoWithTheNextCaptureAndThoseOfALiveOneStay
         };
         while (!underWay() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const std::vector<pid_t> encoder = Children(killed.pid);
+        const std::vector<pid_t> encoder = program::Children(killed.pid);
         EXPECT_EQ(encoder.size(), video ? 1u : 0u);
         kill(killed.pid, SIGKILL);
         killed.Wait();
         ASSERT_NE(program::Differences(before, Contents(folder)), "")
             << "the killed run left nothing, so nothing is tried";
         for (const pid_t child : encoder) {
-            for (int i = 0; i < 200 && !Gone(child); ++i)
+            for (int i = 0; i < 200 && !program::Gone(child); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            EXPECT_TRUE(Gone(child)) << "ffmpeg outlived the program";
+            EXPECT_TRUE(program::Gone(child)) << "ffmpeg outlived the program";
         }
 
         // A capture into the same folder: another video beside it, or later frames into it.
