@@ -68,20 +68,14 @@ std::string Extension(const std::string& path)
     return common::Utf8FromPath(common::PathFromUtf8(path).extension());
 }
 
-// A name as the messages print it: in quotes, with control characters escaped, so that a newline
-// in it cannot split or fake a line.
+// A name as the messages print it: in quotes, with control characters shown as \xHH (as message
+// boxes show them), so that a newline in it cannot split or fake a line.
 std::string Quoted(const std::string& name)
 {
     std::string quoted = "\"";
     for (const char c : name) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\t')
-            quoted += "\\t";
-        else if (c == '"')
-            quoted += "\\\"";
-        else if (byte < 0x20 || byte == 0x7F) {
+        if (byte < 0x20 || byte == 0x7F) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02X", byte);
             quoted += escape;

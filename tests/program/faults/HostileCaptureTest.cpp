@@ -350,7 +350,7 @@ TEST(HostileCapture, TargetsAndToolsThatCannotWorkAreNamedAtOnce)
          "ffmpeg failed", false},
         {"a name of 240 bytes", std::string(236, 'n') + ".mkv", nothing, "", 0, "Captured 30 frames", "", false},
         {"a name of 255 bytes", std::string(251, 'n') + ".mkv", nothing, "", 0, "Captured 30 frames", "", false},
-        {"a newline in the name", "new\nline", nothing, "", 0, "new\\nline\"\n", "new\nline", false},
+        {"a newline in the name", "new\nline", nothing, "", 0, "new\\x0Aline\"\n", "new\nline", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
