@@ -185,8 +185,9 @@ TEST(HostileCapture, HiddenOutputIsStaleOnlyWhenNobodyHoldsItsRunsLock)
         }
         const int lock = c.held ? open((where / ("." + tag + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)
                                 : -1;
-        if (c.held)
+        if (c.held) {
             ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+        }
         program::Run run(Fresh(std::string("stale-logs-") + c.name),
                          Options(c.frames ? where : folder / "next.mkv", 0.2));
         EXPECT_EQ(run.Wait(), 0) << run.Log();
@@ -292,10 +293,11 @@ TEST(HostileCapture, AClosedConsoleLosesLinesNotTheCapture)
         ASSERT_EQ(std::system(("bash '" + script.string() + "'").c_str()), 0);
         EXPECT_EQ(program::ReadFile(status), "0\n");
         EXPECT_EQ(HiddenLeftovers({}, folder), "");
-        if (fs::path(name).extension().empty())
+        if (fs::path(name).extension().empty()) {
             EXPECT_EQ(Contents(output).size(), 30u);
-        else
+        } else {
             EXPECT_TRUE(Exists(output));
+        }
     }
 }
 
@@ -365,14 +367,17 @@ TEST(HostileCapture, TargetsAndToolsThatCannotWorkAreNamedAtOnce)
         const std::string log = run.Log();
         EXPECT_EQ(status, c.status) << log;
         EXPECT_NE(log.find(c.said), std::string::npos) << log;
-        if (!c.unsaid.empty())
+        if (!c.unsaid.empty()) {
             EXPECT_EQ(log.find(c.unsaid), std::string::npos) << log;
-        if (c.beforeDrawing)
+        }
+        if (c.beforeDrawing) {
             EXPECT_EQ(log.find("loading done"), std::string::npos) << "refused only after loading: " << log;
-        if (c.status != 0)
+        }
+        if (c.status != 0) {
             EXPECT_EQ(Differences(before, Contents(folder)), "") << log;
-        else
+        } else {
             EXPECT_TRUE(Exists(folder / c.target)) << log;
+        }
         EXPECT_EQ(HiddenLeftovers(before, folder), "") << log;
     }
 }
