@@ -121,7 +121,9 @@ std::optional<bool> UsableTrack(const std::string& track, double captureSeconds)
     char* end = nullptr;
     const size_t newline = out.find('\n');
     const double seconds = newline == std::string::npos ? -1.0 : std::strtod(out.c_str() + newline + 1, &end);
-    if (status < 0 && !platform::StopRequest()) {
+    if (platform::StopRequest())
+        return false;  // the run ends at once, soundless or not
+    if (status < 0) {
         std::fprintf(stderr, "ZORVEX: cannot start ffprobe, which checks the track and the video: %s.\n",
                      errors.c_str());
         return std::nullopt;
