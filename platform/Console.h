@@ -24,7 +24,7 @@ void OpenLogConsole();
 bool ErrorIsTerminal();
 // Ctrl+C, a termination request or a closed terminal or console window: `onStop` gets the signal
 // number (SIGINT, SIGTERM, or SIGHUP on POSIX) and should only note it; the frame loop ends the
-// show.
+// show. Requests caught before are forgotten: each run starts with none.
 void CatchStopRequests(void (*onStop)(int signal));
 // The signal of the first stop request caught so far, 0 before any: for the waits that must not
 // outlast one (a child that does not end, a full pipe to one).

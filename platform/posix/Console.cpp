@@ -52,6 +52,7 @@ bool ErrorIsTerminal()
 void CatchStopRequests(void (*onStop)(int signal))
 {
     stopHandler = onStop;
+    stopRequest = 0;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);

@@ -113,6 +113,7 @@ bool ErrorIsTerminal()
 void CatchStopRequests(void (*onStop)(int signal))
 {
     stopHandler = onStop;
+    InterlockedExchange(&stopRequest, 0);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
