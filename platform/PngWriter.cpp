@@ -11,13 +11,14 @@
 namespace {
 
 // stb's encoder uses what it allocates without looking: an allocation that fails throws out of
-// it instead, and the blocks it held on this thread are freed then.
-thread_local std::unordered_set<void*> pngBlocks;
+// it instead, and the blocks it held are freed then. The set lives in EncodePng, one per thread at
+// work (a thread_local with a destructor of its own crashes MinGW's threads as they end).
+thread_local std::unordered_set<void*>* pngBlocks = nullptr;
 
 void* Hold(void* block)
 {
     try {
-        pngBlocks.insert(block);
+        pngBlocks->insert(block);
     } catch (...) {
         std::free(block);
         throw;
@@ -40,7 +41,7 @@ void* PngReallocate(void* old, size_t size)
         throw std::bad_alloc();  // the old block is still held
     if (block == old)
         return block;
-    pngBlocks.erase(old);
+    pngBlocks->erase(old);
     return Hold(block);
 }
 
@@ -48,7 +49,7 @@ void PngFree(void* block)
 {
     if (!block)
         return;
-    pngBlocks.erase(block);
+    pngBlocks->erase(block);
     std::free(block);
 }
 
@@ -91,15 +92,18 @@ bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb,
         auto& out = *static_cast<std::vector<uint8_t>*>(context);
         out.insert(out.end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
     };
+    std::unordered_set<void*> blocks;
+    pngBlocks = &blocks;
+    bool encoded = false;
     try {
-        return stbi_write_png_to_func(append, &png, int(width), int(height), 3, rgb.data(), int(width * 3)) != 0;
+        encoded = stbi_write_png_to_func(append, &png, int(width), int(height), 3, rgb.data(), int(width * 3)) != 0;
     } catch (const std::bad_alloc&) {
-        for (void* block : pngBlocks)
+        for (void* block : blocks)
             std::free(block);
-        pngBlocks.clear();
         png.clear();
-        return false;
     }
+    pngBlocks = nullptr;
+    return encoded;
 }
 
 }  // namespace platform
