@@ -78,9 +78,10 @@ fuzz-corpus: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/fuzz-corpus $(FUZZ_BUILD) $(FUZZ_TARGETS)
 
-# The whole show as a video: 1920 x 1080, 60 frames per second, with the soundtrack.
+# The whole show as a video: 1920 x 1080, 60 frames per second, with the soundtrack. All three
+# display options are given, so that a Config.dat in this folder does not change the size.
 capture: build
-	$(BUILD)/bin/zorvex --ResX=1920 --ResY=1080 --Capture=$(CURDIR)/zorvex.mp4 --CaptureRate=60
+	$(BUILD)/bin/zorvex --ResX=1920 --ResY=1080 --RefreshRate=60 --Capture=$(CURDIR)/zorvex.mp4 --CaptureRate=60
 
 # The README's picture of the soundtrack: its spectrogram over the whole show, frequency on a
 # log scale.

@@ -9,6 +9,7 @@
 #include "platform/FileLock.h"
 #include "platform/Console.h"
 #include "platform/DataPath.h"
+#include "platform/ProcessFigures.h"
 #include "platform/Warning.h"
 #include "platform/Window.h"
 
@@ -20,8 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
-#include <thread>
 
 CaptureOptions captureOptions;
 
@@ -37,6 +38,7 @@ struct CaptureOutput {
     std::string partialPath;
     std::vector<std::string> frameNames;  // PNGs written by this run, in partialPath
     std::string createdFolder;            // the capture folder, when this run made it
+    std::string leftAside;                // earlier frames that could not be put back, when any
     bool withSound = false;               // the soundtrack goes into the video
     bool encoderFailed = false;           // ffmpeg stopped taking frames
     Clock::time_point started, lastReport;
@@ -47,6 +49,7 @@ struct CaptureOutput {
 };
 CaptureOutput output;
 platform::FileLock targetLock;   // held from the opening of the output to its end
+platform::FileLock runLock;      // beside the hidden output: this run's is not stale
 platform::ChildProcess encoder;  // ffmpeg, while a video is captured
 FrameQueue frames;               // from the drawing to the encoder, the frame files or the page
 
@@ -65,9 +68,43 @@ std::string Extension(const std::string& path)
     return common::Utf8FromPath(common::PathFromUtf8(path).extension());
 }
 
+// A name as the messages print it: in quotes, with control characters shown as \xHH (as message
+// boxes show them), so that a newline in it cannot split or fake a line.
+std::string Quoted(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (const char c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// Why `path` cannot be a capture's target, known before anything is drawn; empty when it can.
+std::string TargetProblem(const std::string& path)
+{
+    for (const fs::path& part : common::PathFromUtf8(path))
+        if (IsHiddenCaptureName(common::Utf8FromPath(part)))
+            return "that is the hidden name of another capture's unfinished output";
+    std::error_code error;
+    const bool folder = fs::is_directory(common::PathFromUtf8(path), error);
+    if (IsVideoPath(path))
+        return folder ? "it is a folder" : "";
+    if (!Extension(path).empty() && !folder)
+        return "a capture writes .mp4, .mkv or .webm video, or PNG frames into a folder named without an extension";
+    return {};
+}
+
 // Whether the video can carry the soundtrack, saying so once when it cannot or when the track
-// ends before the capture does (the rest is then padded with silence).
-bool UsableTrack(const std::string& track, double captureSeconds)
+// ends before the capture does (the rest is then padded with silence); nothing, after saying why,
+// when ffprobe cannot be started at all, which then cannot check the video either.
+std::optional<bool> UsableTrack(const std::string& track, double captureSeconds)
 {
     if (const std::optional<bool> plays = BrokenSoundtrackPlays())
         return *plays;  // named already while loading, with what the show does
@@ -84,10 +121,15 @@ bool UsableTrack(const std::string& track, double captureSeconds)
     char* end = nullptr;
     const size_t newline = out.find('\n');
     const double seconds = newline == std::string::npos ? -1.0 : std::strtod(out.c_str() + newline + 1, &end);
+    if (platform::StopRequest())
+        return false;  // the run ends at once, soundless or not
+    if (status < 0) {
+        std::fprintf(stderr, "ZORVEX: cannot start ffprobe, which checks the track and the video: %s.\n",
+                     errors.c_str());
+        return std::nullopt;
+    }
     if (status != 0 || newline == std::string::npos || newline == 0 || end == out.c_str() + newline + 1) {
-        platform::Warning(file,
-                          status < 0 ? "ffprobe cannot be started to read the track" : "the track cannot be decoded",
-                          "the video goes without sound", errors);
+        platform::Warning(file, "the track cannot be decoded", "the video goes without sound", errors);
         return false;
     }
     if (seconds + 0.05 < captureSeconds) {
@@ -98,27 +140,37 @@ bool UsableTrack(const std::string& track, double captureSeconds)
     return true;
 }
 
-void ReportNoEncoder(const std::string& why)
+// Installing helps only a program that is not there; any other cause (too many open files) is
+// said as it is.
+void ReportNoTool(const char* tool, const std::string& why)
 {
-    std::fprintf(stderr,
-                 "ZORVEX: cannot start ffmpeg (%s); install ffmpeg to capture video, or capture PNG frames into a "
-                 "folder.\n",
-                 why.c_str());
+    if (why == std::strerror(ENOENT))
+        std::fprintf(stderr,
+                     "ZORVEX: cannot start %s (%s); install ffmpeg to capture video, or capture PNG frames into a "
+                     "folder.\n",
+                     tool, why.c_str());
+    else
+        std::fprintf(stderr, "ZORVEX: cannot start %s: %s.\n", tool, why.c_str());
 }
 
 bool StartEncoder(const CaptureOptions& options)
 {
-    // Looked for first, so that a missing ffmpeg is the one thing said.
-    if (platform::FindProgram("ffmpeg").empty()) {
-        ReportNoEncoder(std::strerror(ENOENT));
-        return false;
-    }
+    // Both are looked for first, so that a missing one is the one thing said: ffprobe checks the
+    // video before it may replace anything, so without it nothing is captured.
+    for (const char* tool : {"ffmpeg", "ffprobe"})
+        if (platform::FindProgram(tool).empty()) {
+            ReportNoTool(tool, std::strerror(ENOENT));
+            return false;
+        }
     const std::string size = std::to_string(output.width) + "x" + std::to_string(output.height);
     const std::string rate = std::to_string(options.rate);
     const std::string audioStart = std::to_string(std::max(0.0, double(FirstCaptureFrame(options)) / options.rate));
     const std::string track = platform::DataPath("Data/DP by Dorv.ogg");
     const double captureEnd = options.end >= 0.0 ? options.end : 128.0;
-    const bool haveTrack = output.withSound = UsableTrack(track, captureEnd);
+    const std::optional<bool> usable = UsableTrack(track, captureEnd);
+    if (!usable)
+        return false;
+    const bool haveTrack = output.withSound = *usable;
     const bool webm = Extension(options.path) == ".webm";
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt",
                                      "rgb24",  "-s",           size,        "-r",    rate, "-i", "-"};
@@ -152,7 +204,7 @@ bool StartEncoder(const CaptureOptions& options)
     const std::string failure = encoder.Start(args, platform::ChildPipe::ToInput);
     if (!failure.empty()) {
         LogToolOutput("ffmpeg", encoder.ErrorOutput());
-        ReportNoEncoder(failure);
+        ReportNoTool("ffmpeg", failure);
         return false;
     }
     return true;
@@ -171,19 +223,25 @@ std::string FolderOf(const std::string& path)
     return common::Utf8FromPath(common::PathFromUtf8(path).parent_path());
 }
 
-// Takes the lock that keeps a second capture out of `target` while this one runs.
-bool LockTarget(const std::string& target, bool folder)
+// Takes the lock that keeps a second capture out of `target` while this one runs, then in
+// `hiddenFolder`, where this run's hidden output goes, takes away the stale hidden output of
+// others and the lock that marks this run's own as not stale.
+bool LockTarget(const std::string& target, bool folder, const std::string& hiddenFolder)
 {
     std::string why;
     switch (targetLock.Lock(CaptureLockPath(target, folder), why)) {
-    case platform::FileLock::Result::Locked: return true;
+    case platform::FileLock::Result::Locked:
+        RemoveStalePartials(hiddenFolder);
+        if (runLock.Lock(RunLockPath(hiddenFolder), why) == platform::FileLock::Result::Locked)
+            return true;
+        break;
     case platform::FileLock::Result::Busy:
-        std::fprintf(stderr, "ZORVEX: another capture into \"%s\" is running; try again once it has ended.\n",
-                     target.c_str());
+        std::fprintf(stderr, "ZORVEX: another capture into %s is running; try again once it has ended.\n",
+                     Quoted(target).c_str());
         return false;
     case platform::FileLock::Result::Failed: break;
     }
-    std::fprintf(stderr, "ZORVEX: cannot capture into \"%s\": %s.\n", target.c_str(), why.c_str());
+    std::fprintf(stderr, "ZORVEX: cannot capture into %s: %s.\n", Quoted(target).c_str(), why.c_str());
     return false;
 }
 
@@ -205,39 +263,86 @@ bool OpenFrameFolder(const std::string& folder)
             made = made.parent_path();
         fs::create_directories(path, error);
         if (error) {
-            std::fprintf(stderr, "ZORVEX: cannot create the capture folder \"%s\": %s\n", folder.c_str(),
+            std::fprintf(stderr, "ZORVEX: cannot create the capture folder %s: %s\n", Quoted(folder).c_str(),
                          error.message().c_str());
             return false;
         }
         output.createdFolder = common::Utf8FromPath(made);
     }
-    if (!LockTarget(folder, true))
+    if (!LockTarget(folder, true, folder))
         return false;
-    RemoveStalePartials(folder);
     output.partialPath = PartialFolder(folder);
     fs::create_directory(common::PathFromUtf8(output.partialPath), error);
     if (error) {
-        std::fprintf(stderr, "ZORVEX: cannot write into the capture folder \"%s\": %s\n", folder.c_str(),
+        std::fprintf(stderr, "ZORVEX: cannot write into the capture folder %s: %s\n", Quoted(folder).c_str(),
                      error.message().c_str());
         return false;
     }
     return true;
 }
 
-// Moves this run's frames from their hidden folder into the capture folder.
+// Moves this run's frames from their hidden folder into the capture folder, all or none. The
+// earlier frames of those names go aside into the hidden folder first, so that one that cannot
+// be replaced shows before anything has changed; they go only with the hidden folder once every
+// new frame is in place, and come back when a move fails after all.
 bool PlaceFrames(const std::string& folder)
 {
-    const fs::path from = common::PathFromUtf8(output.partialPath), to = common::PathFromUtf8(folder);
+    const fs::path hidden = common::PathFromUtf8(output.partialPath), to = common::PathFromUtf8(folder);
+    const fs::path aside = hidden / ".earlier";
+    std::vector<const std::string*> setAside, placed;
+    std::string failed, why;
+    std::error_code error;
+    if (!fs::create_directory(aside, error) || error) {
+        failed = output.partialPath;
+        why = error.message();
+    }
     for (const std::string& name : output.frameNames) {
-        std::error_code error;
-        fs::rename(from / name, to / name, error);
-        if (error) {
-            std::fprintf(stderr, "ZORVEX: cannot move the captured frame into \"%s\": %s\n",
-                         common::Utf8FromPath(to / name).c_str(), error.message().c_str());
-            return false;
+        if (!failed.empty())
+            break;
+        const fs::file_status earlier = fs::symlink_status(to / name, error);
+        if (!fs::exists(earlier))
+            continue;
+        if (fs::is_directory(earlier)) {
+            failed = name;
+            why = "a folder of that name is in the way";
+        } else if (fs::rename(to / name, aside / name, error); error) {
+            failed = name;
+            why = error.message();
+        } else {
+            setAside.push_back(&name);
         }
     }
-    return true;
+    for (const std::string& name : output.frameNames) {
+        if (!failed.empty())
+            break;
+        if (fs::rename(hidden / name, to / name, error); error) {
+            failed = name;
+            why = error.message();
+        } else {
+            placed.push_back(&name);
+        }
+    }
+    if (failed.empty())
+        return true;
+    bool restored = true;
+    for (const std::string* name : placed)
+        restored = (fs::rename(to / *name, hidden / *name, error), !error) && restored;
+    for (const std::string* name : setAside)
+        restored = (fs::rename(aside / *name, to / *name, error), !error) && restored;
+    BreakProgressLine();
+    std::fprintf(stderr, "ZORVEX: cannot place the captured frame %s: %s; ",
+                 Quoted(common::Utf8FromPath(to / common::PathFromUtf8(failed))).c_str(), why.c_str());
+    if (restored) {
+        std::fprintf(stderr, "the earlier frames are left as they were.\n");
+        return false;
+    }
+    // Never lost: the earlier frames that could not go back stay in a folder of their own.
+    const fs::path kept = to /
+                          common::PathFromUtf8("earlier frames " + common::Utf8FromPath(hidden.filename()).substr(1));
+    fs::rename(aside, kept, error);
+    output.leftAside = common::Utf8FromPath(error ? aside : kept);
+    std::fprintf(stderr, "earlier frames that could not be put back are in %s.\n", Quoted(output.leftAside).c_str());
+    return false;
 }
 
 // Takes away what this run made and did not keep: the hidden folder or video, the lock, and when
@@ -245,8 +350,11 @@ bool PlaceFrames(const std::string& folder)
 void RemoveRunLeftovers(bool kept)
 {
     std::error_code error;
-    if (!output.partialPath.empty())
+    // Earlier frames that could not be put back stay where the message said.
+    const bool keepHidden = !output.leftAside.empty() && output.leftAside.rfind(output.partialPath, 0) == 0;
+    if (!output.partialPath.empty() && !keepHidden)
         fs::remove_all(common::PathFromUtf8(output.partialPath), error);
+    runLock.Release();
     targetLock.Release();
     if (!kept && !output.createdFolder.empty()) {
         const fs::path made = common::PathFromUtf8(output.createdFolder);
@@ -267,11 +375,15 @@ bool CloseVideo(const CaptureOptions& options, bool complete)
     const bool streamClosed = encoder.CloseStream();
     const int status = encoder.Wait();
     const std::string& errors = encoder.ErrorOutput();
-    if (!complete && !output.encoderFailed)
+    // A stop request while ffmpeg finishes or ffprobe checks throws the video away, unsaid:
+    // the caller says "Capture interrupted.".
+    if ((!complete && !output.encoderFailed) || platform::StopRequest())
         return false;
     std::string finding;
     if (!output.encoderFailed && streamClosed && status == 0)
         finding = CheckVideo(output.partialPath, output.written, options.rate, output.withSound);
+    if (platform::StopRequest())
+        return false;
     const bool whole = !output.encoderFailed && streamClosed && status == 0 && finding.empty();
     if (whole) {
         LogToolOutput("ffmpeg", errors);
@@ -279,16 +391,17 @@ bool CloseVideo(const CaptureOptions& options, bool complete)
         fs::rename(common::PathFromUtf8(output.partialPath), common::PathFromUtf8(options.path), error);
         if (!error)
             return true;
-        std::fprintf(stderr, "ZORVEX: cannot move the video to \"%s\": %s\n", options.path.c_str(),
+        std::fprintf(stderr, "ZORVEX: cannot move the video to %s: %s\n", Quoted(options.path).c_str(),
                      error.message().c_str());
         return false;
     }
     if (finding.empty() && status > 0)
         finding = "ffmpeg ended with status " + std::to_string(status);
+    if (finding.empty() && !encoder.EndSignal().empty())
+        finding = "ffmpeg was ended by " + encoder.EndSignal();
     BreakProgressLine();
-    std::fprintf(stderr,
-                 "ZORVEX: cannot capture the video \"%s\": %s; an earlier file of that name is left as it was.\n",
-                 options.path.c_str(), EncoderCause(errors, FolderOf(options.path), finding).c_str());
+    std::fprintf(stderr, "ZORVEX: cannot capture the video %s: %s; an earlier file of that name is left as it was.\n",
+                 Quoted(options.path).c_str(), EncoderCause(errors, FolderOf(options.path), finding).c_str());
     LogToolOutput("ffmpeg", errors);
     return false;
 }
@@ -310,7 +423,7 @@ void ReportProgress(bool final)
                      rendering > 0.0 ? output.written / rendering : 0.0);
         if (bytes > 0)
             std::fprintf(stderr, ", %.1f MB", bytes / 1e6);
-        std::fprintf(stderr, " into %s\n", captureOptions.path.c_str());
+        std::fprintf(stderr, " into %s\n", Quoted(captureOptions.path).c_str());
         return;
     }
     const double interval = output.terminal ? 0.25 : 5.0;
@@ -364,10 +477,13 @@ bool WritePngFile(QueuedFrame& frame)
     if (ok) {
         output.frameNames.push_back(name);
     } else {
-        const std::string why = errno ? std::strerror(errno) : "the frame cannot be encoded";
+        // The encoder fails only for want of memory.
+        const std::string why = std::strerror(frame.encoded.empty() ? ENOMEM : errno ? errno : EIO);
         BreakProgressLine();
-        std::fprintf(stderr, "ZORVEX: cannot write the captured frame \"%s\": %s.\n",
-                     common::Utf8FromPath(common::PathFromUtf8(captureOptions.path) / name).c_str(), why.c_str());
+        std::fprintf(stderr,
+                     "ZORVEX: cannot write the captured frame %s: %s; the earlier frames are left as they were.\n",
+                     Quoted(common::Utf8FromPath(common::PathFromUtf8(captureOptions.path) / name)).c_str(),
+                     why.c_str());
     }
     return ok;
 }
@@ -382,20 +498,25 @@ bool Delivered(bool ok)
     return ok;
 }
 
-void StartQueue(const CaptureOptions& options)
+bool StartQueue(const CaptureOptions& options)
 {
+    std::string failure;
     if (platform::HostTakesFrames()) {
-        frames.Start(0, 1, nullptr, [](QueuedFrame& frame) { return Delivered(HandOver(frame)); });
+        failure = frames.Start(0, 1, nullptr, [](QueuedFrame& frame) { return Delivered(HandOver(frame)); });
     } else if (IsVideoPath(options.path)) {
-        frames.Start(1, QueuedVideoFrames, nullptr, [](QueuedFrame& frame) { return Delivered(Encode(frame)); });
+        failure = frames.Start(1, QueuedVideoFrames, nullptr,
+                               [](QueuedFrame& frame) { return Delivered(Encode(frame)); });
     } else {
         // PNG compression is the slow part (about 0.1 s a 1080p frame): up to eight workers share
         // it, leaving a core to the drawing, with one frame more waiting than they hold.
-        const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+        const size_t cores = std::max(2u, platform::UsableCores());
         const size_t workers = std::min<size_t>(8, cores - 1);
-        frames.Start(workers, workers + 1, CompressPng,
-                     [](QueuedFrame& frame) { return Delivered(WritePngFile(frame)); });
+        failure = frames.Start(workers, workers + 1, CompressPng,
+                               [](QueuedFrame& frame) { return Delivered(WritePngFile(frame)); });
     }
+    if (!failure.empty())
+        std::fprintf(stderr, "ZORVEX: cannot start the threads that write the frames: %s.\n", failure.c_str());
+    return failure.empty();
 }
 
 }  // namespace
@@ -416,6 +537,19 @@ bool IsVideoPath(const std::string& path)
     return ext == ".mp4" || ext == ".mkv" || ext == ".webm";
 }
 
+bool AnnounceCapture(const CaptureOptions& options, uint32_t width, uint32_t height)
+{
+    if (platform::HostTakesFrames())
+        return true;
+    // The size may come from a Config.dat the user forgot about: said before anything else.
+    std::fprintf(stderr, "capturing %u \u00d7 %u at %u fps (%s)\n", width, height, options.rate,
+                 options.sizeSource.c_str());
+    const std::string problem = TargetProblem(options.path);
+    if (!problem.empty())
+        std::fprintf(stderr, "ZORVEX: cannot capture into %s: %s.\n", Quoted(options.path).c_str(), problem.c_str());
+    return problem.empty();
+}
+
 bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t height, int64_t totalFrames)
 {
     output = CaptureOutput{};
@@ -423,25 +557,24 @@ bool OpenCaptureOutput(const CaptureOptions& options, uint32_t width, uint32_t h
     output.height = height;
     output.totalFrames = totalFrames;
     output.terminal = platform::ErrorIsTerminal();
-    if (platform::HostTakesFrames()) {
-        StartQueue(options);
-        return true;
-    }
+    if (platform::HostTakesFrames())
+        return StartQueue(options);
     bool opened;
     if (IsVideoPath(options.path)) {
-        opened = LockTarget(options.path, false);
+        opened = LockTarget(options.path, false, FolderOf(options.path));
         if (opened) {
-            RemoveStalePartials(FolderOf(options.path));
             output.partialPath = PartialPath(options.path);
             opened = StartEncoder(options);
         }
     } else {
         opened = OpenFrameFolder(options.path);
     }
-    if (opened)
-        StartQueue(options);
-    else
+    opened = opened && StartQueue(options);
+    if (!opened) {
+        encoder.Kill();
+        encoder.Wait();
         RemoveRunLeftovers(false);
+    }
     return opened;
 }
 
@@ -460,28 +593,26 @@ bool WriteCaptureFrame(int64_t index, std::vector<uint8_t>& rgb)
 bool CloseCaptureOutput(const CaptureOptions& options, bool complete)
 {
     const Clock::time_point handOver = Clock::now();
-    bool delivered = false;
-    if (complete) {
-        delivered = frames.Finish();
-    } else {
-        // A frame that failed before the close is the output's own failure, whose cause is told
-        // below. Otherwise ffmpeg is stopped at once, which also lets go a worker writing to it.
-        const bool failed = frames.Failed();
+    const bool delivered = complete && !platform::StopRequest() && frames.Finish();
+    if (!delivered) {
+        // A frame that failed before the close (the last frames refused, too) is the output's own
+        // failure, whose cause is told below. Otherwise (the run was cut short, or a stop request
+        // came while the last frames went out) ffmpeg is stopped at once, which also lets go a
+        // worker writing to it.
+        const bool failed = frames.Failed() && !platform::StopRequest();
         if (!failed)
             encoder.Kill();
         frames.Abandon();
         output.encoderFailed = failed && encoder.Running();
     }
-    if (complete && !delivered)
-        output.encoderFailed = encoder.Running();  // the last frames were refused
-    complete = complete && delivered;
+    complete = delivered;
     bool ok = complete;
     if (!complete)
         BreakProgressLine();
     if (encoder.Running())
         ok = CloseVideo(options, complete);
     else if (!platform::HostTakesFrames() && !output.partialPath.empty() && complete)
-        ok = PlaceFrames(options.path);
+        ok = !platform::StopRequest() && PlaceFrames(options.path);
     RemoveRunLeftovers(ok);
     output.outputSeconds += std::chrono::duration<double>(Clock::now() - handOver).count();
     if (ok)

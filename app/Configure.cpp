@@ -39,6 +39,14 @@ enum OptionId {
     BenchmarkStages,
 };
 
+// Where the width and the height came from, for a capture to say.
+std::string widthSource, heightSource;
+
+void SizeFrom(const std::string& source)
+{
+    widthSource = heightSource = source;
+}
+
 // A folder of the name is passed over; anything else is read, and refused unless a regular file.
 bool IsFile(const std::string& path)
 {
@@ -67,11 +75,13 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
         if (!ToUint(value, p.BackBufferWidth))
             return false;
         s.displayMask |= DisplayWidthGiven;
+        widthSource = "command line";
         return true;
     case ResY:
         if (!ToUint(value, p.BackBufferHeight))
             return false;
         s.displayMask |= DisplayHeightGiven;
+        heightSource = "command line";
         return true;
     case RefreshRate:
         if (!ToUint(value, p.FullScreen_RefreshRateInHz))
@@ -88,7 +98,10 @@ bool ApplyOption(Settings& s, int32_t id, const std::u16string& value, bool& sto
             return false;
         p.PresentationInterval = flag ? PresentIntervalOne : PresentIntervalImmediate;
         return true;
-    case Config: stop = !LoadProgramConfig(value, s, common::FileKinds::Any); return true;
+    case Config:
+        stop = !LoadProgramConfig(value, s, common::FileKinds::Any);
+        SizeFrom(common::Utf16ToUtf8(value));
+        return true;
     case ConfigWindow: stop = !RunConfigDialog(true); return true;
     case LogConsole: s.logConsole = true; return true;
     case NoMusic: s.musicEnabled = false; return true;
@@ -192,6 +205,7 @@ bool ParseCommandLine(Settings& s, const std::vector<std::u16string>& arguments)
 {
     common::CmdLineParser parser(arguments);
     AddProgramOptions(parser);
+    SizeFrom("default");
     std::u16string captureShaping;
     for (;;) {
         switch (parser.Next()) {
@@ -222,9 +236,11 @@ bool Configure(const std::vector<std::u16string>& arguments, bool (*beforeAsking
         return false;
     if (beforeAsking && !beforeAsking())
         return false;
-    if (settings.displayMask != DisplaySettled && IsFile("Config.dat") &&
-        !LoadProgramConfig(u"Config.dat", settings, common::FileKinds::RegularOnly))
-        return false;
+    if (settings.displayMask != DisplaySettled && IsFile("Config.dat")) {
+        if (!LoadProgramConfig(u"Config.dat", settings, common::FileKinds::RegularOnly))
+            return false;
+        SizeFrom("Config.dat");
+    }
     if (settings.displayMask != DisplaySettled) {
         if (captureOptions.active || benchmarkOptions.active) {
             // Capture and the benchmark never ask: what the command line left open takes their
@@ -238,6 +254,7 @@ bool Configure(const std::vector<std::u16string>& arguments, bool (*beforeAsking
             return false;
         }
     }
+    captureOptions.sizeSource = widthSource == heightSource ? widthSource : widthSource + " and " + heightSource;
     settings.screenWidth = static_cast<float>(settings.presentParameters.BackBufferWidth);
     settings.screenHeight = static_cast<float>(settings.presentParameters.BackBufferHeight);
     return true;

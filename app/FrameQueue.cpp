@@ -1,6 +1,22 @@
 #include "app/FrameQueue.h"
 
-void FrameQueue::Start(size_t workers, size_t capacity, Step prepare, Step deliver)
+#include "platform/Console.h"
+
+#include <chrono>
+#include <system_error>
+
+// The drawing waits on a worker that may be blocked in a write to a stopped reader: the wait
+// looks at the stop requests, which a signal handler cannot wake it for, every 20 ms.
+template <typename Done>
+bool FrameQueue::WaitUnlessStopped(std::unique_lock<std::mutex>& lock, Done done)
+{
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(20), done))
+        if (platform::StopRequest())
+            return false;
+    return true;
+}
+
+std::string FrameQueue::Start(size_t workers, size_t capacity, Step prepare, Step deliver)
 {
     Abandon();
     prepare_ = std::move(prepare);
@@ -10,8 +26,14 @@ void FrameQueue::Start(size_t workers, size_t capacity, Step prepare, Step deliv
     pushed_ = taken_ = delivered_ = 0;
     stopping_ = abandoned_ = failed_ = false;
     inline_ = workers == 0;
-    for (size_t i = 0; i < workers; ++i)
-        workers_.emplace_back(&FrameQueue::Work, this);
+    try {
+        for (size_t i = 0; i < workers; ++i)
+            workers_.emplace_back(&FrameQueue::Work, this);
+    } catch (const std::system_error& error) {
+        Abandon();  // a system out of threads or memory
+        return error.code().message();
+    }
+    return {};
 }
 
 bool FrameQueue::Push(int64_t index, std::vector<uint8_t>& rgb)
@@ -26,7 +48,8 @@ bool FrameQueue::Push(int64_t index, std::vector<uint8_t>& rgb)
         return ok;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return pushed_ - delivered_ < capacity_ || failed_ || abandoned_; });
+    if (!WaitUnlessStopped(lock, [this] { return pushed_ - delivered_ < capacity_ || failed_ || abandoned_; }))
+        return false;
     if (failed_ || abandoned_)
         return false;
     frame.rgb.swap(rgb);
@@ -83,7 +106,8 @@ bool FrameQueue::Finish()
         std::unique_lock<std::mutex> lock(mutex_);
         stopping_ = true;
         changed_.notify_all();
-        changed_.wait(lock, [this] { return delivered_ == pushed_ || abandoned_; });
+        if (!WaitUnlessStopped(lock, [this] { return delivered_ == pushed_ || abandoned_; }))
+            return false;
     }
     Join();
     return !failed_ && !abandoned_;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,14 +25,17 @@ public:
 
     ~FrameQueue() { Abandon(); }
 
-    // `capacity` bounds the frames between Push and the end of their delivery.
-    void Start(size_t workers, size_t capacity, Step prepare, Step deliver);
+    // `capacity` bounds the frames between Push and the end of their delivery. Empty when
+    // started, else why a worker could not be (the system's text): none runs then.
+    std::string Start(size_t workers, size_t capacity, Step prepare, Step deliver);
     // Takes `rgb` (leaving a spare buffer in its place); waits while the queue is full. False once
-    // any frame has failed (nothing after it is delivered) or the queue was abandoned.
+    // any frame has failed (nothing after it is delivered), the queue was abandoned, or a stop
+    // request came while it waited.
     bool Push(int64_t index, std::vector<uint8_t>& rgb);
     // Whether a frame has failed so far.
     bool Failed();
-    // Delivers everything pushed and stops the workers; false when a frame failed.
+    // Delivers everything pushed and stops the workers; false when a frame failed, or when a
+    // stop request came first: the workers then still run, until Abandon.
     bool Finish();
     // Stops the workers as soon as their step returns, delivering nothing more. A worker blocked
     // in a step (a pipe nobody reads) must be released by its cause first: kill the reader.
@@ -40,6 +44,9 @@ public:
 private:
     void Work();
     void Join();
+    // Waits until `done`; false when a stop request came first.
+    template <typename Done>
+    bool WaitUnlessStopped(std::unique_lock<std::mutex>& lock, Done done);
 
     Step prepare_, deliver_;
     size_t capacity_ = 0;

@@ -302,6 +302,7 @@ void AbandonInterruptedRun()
 {
     if (captureOpened)
         CloseCaptureOutput(captureOptions, false);
+    captureOpened = false;
     if (captureOptions.active)
         std::fprintf(stderr, "Capture interrupted.\n");
     else
@@ -311,16 +312,23 @@ void AbandonInterruptedRun()
 
 int FinishDemo()
 {
-    if (OffScreen() && stopSignal) {
-        AbandonInterruptedRun();
-    } else {
+    // A stop request also counts while the output is being finished (ffmpeg ending, ffprobe
+    // checking, the last frames going out); once the output is in place the run has succeeded.
+    bool finished = false;
+    if (!(OffScreen() && stopSignal)) {
         if (captureOpened && exitResult == 0 && !WriteCapturedReads())
             exitResult = -1;
-        if (captureOpened && !CloseCaptureOutput(captureOptions, exitResult == 0))
-            exitResult = -1;
-        if (benchmarkOptions.active && showStarted && !FinishBenchmark())
+        if (captureOpened) {
+            captureOpened = false;
+            finished = CloseCaptureOutput(captureOptions, exitResult == 0);
+            if (!finished)
+                exitResult = -1;
+        }
+        if (benchmarkOptions.active && showStarted && !stopSignal && !(finished = FinishBenchmark()))
             exitResult = -1;
     }
+    if (OffScreen() && stopSignal && !finished)
+        AbandonInterruptedRun();
     ReleaseEverything();
     mainWindow.reset();
     platform::QuitVideo();
@@ -409,6 +417,9 @@ int RunDemo(const std::vector<std::u16string>& arguments)
         demoClock.startCounter = 0;
         settings.musicEnabled = false;  // nothing off-screen plays sound live
     }
+    const PresentParameters& size = settings.presentParameters;
+    if (captureOptions.active && !AnnounceCapture(captureOptions, size.BackBufferWidth, size.BackBufferHeight))
+        return -1;
     if (!platform::InitVideo(OffScreen()))
         return -1;
     if (!OffScreen() && !platform::HasDisplay()) {

@@ -18,12 +18,11 @@ namespace fs = std::filesystem;
 int RunForOutput(const std::vector<std::string>& args, std::string& out, std::string& errors)
 {
     platform::ChildProcess child;
-    if (!child.Start(args, platform::ChildPipe::FromOutput).empty())
+    if (const std::string why = child.Start(args, platform::ChildPipe::FromOutput); !why.empty()) {
+        errors = why;
         return -1;
-    char buffer[256];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, child.Stream())) > 0)
-        out.append(buffer, n);
+    }
+    child.ReadOutput(out);
     const int status = child.Wait();
     errors = child.ErrorOutput();
     return status;
@@ -71,7 +70,7 @@ std::string CheckVideo(const std::string& file, int64_t frames, uint32_t rate, b
                                      "file:" + file},
                                     out, errors);
     if (status < 0)
-        return "ffprobe cannot be started to check it";
+        return "ffprobe cannot be started to check it" + (errors.empty() ? std::string() : " (" + errors + ")");
     if (status != 0) {
         const std::vector<std::string> lines = ToolLines(errors);
         return "ffprobe cannot read it (" + (lines.empty() ? "status " + std::to_string(status) : lines.front()) + ")";

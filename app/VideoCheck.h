@@ -6,7 +6,8 @@
 #include <vector>
 
 // Runs a program and collects what it prints on stdout and on stderr; its exit status, or -1
-// when it cannot be started.
+// when it cannot be started (`errors` then says why) or did not end by itself (a stop request
+// ends it).
 int RunForOutput(const std::vector<std::string>& args, std::string& out, std::string& errors);
 // The tools' lines without the "[mp4 @ 0x55d0c1a2] " or "file:/path: " that place them.
 std::vector<std::string> ToolLines(const std::string& text);

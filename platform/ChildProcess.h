@@ -28,13 +28,20 @@ public:
     std::FILE* Stream() const { return stream_; }
     // Closes our end (the child sees the end of its input); false when the last write failed.
     bool CloseStream();
+    // Reads the child's standard output (FromOutput) to its end into `out`; false when a stop
+    // request (platform::StopRequest) came first, which ends the child.
+    bool ReadOutput(std::string& out);
     // Ends the child at once: what it would still do is thrown away.
     void Kill();
     // Closes our end, waits for the child's end and gives its exit status: -1 when it did not
-    // exit by itself.
+    // exit by itself. A stop request ends a child that does not end by itself (one that is
+    // stopped, or takes its time).
     int Wait();
     // What the child printed on stderr, once Wait has returned.
     const std::string& ErrorOutput() const { return errorOutput_; }
+    // The signal that ended the child without our asking, in words ("signal 11, Segmentation
+    // fault"), once Wait has returned; empty when none did (always on Windows).
+    const std::string& EndSignal() const { return endSignal_; }
 
 private:
     static constexpr intptr_t NoChild = -1;
@@ -42,6 +49,7 @@ private:
     std::FILE* stream_ = nullptr;
     std::FILE* errors_ = nullptr;  // an anonymous file that takes the child's stderr
     std::string errorOutput_;
+    std::string endSignal_;
     bool killed_ = false;
 
     void ReadErrors();  // errors_ into errorOutput_, then closes it
@@ -50,8 +58,6 @@ private:
 // The file a program named so would be started from (found as Start finds it); empty when there
 // is none.
 std::string FindProgram(const std::string& name);
-// Whether the process with this id is still running (a zombie counts as running).
-bool ProcessRunning(int64_t id);
 // This program's process id.
 int64_t OwnProcessId();
 

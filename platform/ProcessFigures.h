@@ -1,5 +1,5 @@
 #pragma once
-// What the system tells of this process, for the benchmark.
+// What the system tells of this process: figures for the benchmark, and the cores it may use.
 
 namespace platform {
 
@@ -8,5 +8,8 @@ namespace platform {
 double ProcessCpuMilliseconds();
 // The most memory the process has held in RAM at once.
 double PeakResidentMegabytes();
+// The processors this process may run on (its affinity: `taskset`, a container's cpuset), at
+// least 1.
+unsigned UsableCores();
 
 }  // namespace platform

@@ -100,7 +100,8 @@ DisplayMode DesktopDisplayMode();
 // PNG of RGB8 rows, top row first; false when it cannot be written, with errno saying why when
 // the system refused it.
 bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);
-// The same PNG in memory, and written as it is (errno saying why when that fails).
+// The same PNG in memory (false, with `png` empty, when memory runs out), and written as it is
+// (errno saying why when that fails).
 bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png);
 bool WriteEncodedPng(const std::string& path, const std::vector<uint8_t>& png);
 

@@ -1,10 +1,13 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/Console.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -131,22 +134,51 @@ void ChildProcess::Kill()
     killed_ = true;
 }
 
+bool ChildProcess::ReadOutput(std::string& out)
+{
+    if (!stream_)
+        return true;
+    // Read in short waits, so that a stop request is seen however slowly the child writes.
+    pollfd ours{fileno(stream_), POLLIN, 0};
+    char buffer[4096];
+    for (;;) {
+        if (StopRequest()) {
+            Kill();
+            return false;
+        }
+        const int ready = poll(&ours, 1, 20);
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+        const ssize_t n = ready > 0 ? read(ours.fd, buffer, sizeof buffer) : -1;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return true;
+        out.append(buffer, size_t(n));
+    }
+}
+
 int ChildProcess::Wait()
 {
     CloseStream();
+    endSignal_.clear();
     if (!Running())
         return -1;
     int status = 0;
-    while (waitpid(pid_t(handle_), &status, 0) < 0 && errno == EINTR) {
+    // A child that is stopped or takes its time ends at a stop request: looked at every 10 ms.
+    for (;;) {
+        const pid_t ended = waitpid(pid_t(handle_), &status, WNOHANG);
+        if (ended == pid_t(handle_) || (ended < 0 && errno != EINTR))
+            break;
+        if (StopRequest() && !killed_)
+            Kill();
+        usleep(10000);
     }
     handle_ = NoChild;
     ReadErrors();
+    if (WIFSIGNALED(status) && !killed_)
+        endSignal_ = "signal " + std::to_string(WTERMSIG(status)) + ", " + strsignal(WTERMSIG(status));
     return WIFEXITED(status) && !killed_ ? WEXITSTATUS(status) : -1;
-}
-
-bool ProcessRunning(int64_t id)
-{
-    return id > 0 && (kill(pid_t(id), 0) == 0 || errno == EPERM);
 }
 
 int64_t OwnProcessId()

@@ -22,7 +22,25 @@ std::string ProgramName(int argc, char** argv)
     return name.empty() ? "zorvex" : name;
 }
 
-void ConnectConsole() {}
+namespace {
+
+void (*stopHandler)(int) = nullptr;
+volatile std::sig_atomic_t stopRequest = 0;
+
+void OnStopSignal(int signal)
+{
+    if (stopRequest == 0)
+        stopRequest = signal;
+    stopHandler(signal);
+}
+
+}  // namespace
+
+void ConnectConsole()
+{
+    // A write to a closed pipe (`zorvex ... | head -c 1`) fails with EPIPE instead.
+    std::signal(SIGPIPE, SIG_IGN);
+}
 
 void OpenLogConsole() {}
 
@@ -33,12 +51,19 @@ bool ErrorIsTerminal()
 
 void CatchStopRequests(void (*onStop)(int signal))
 {
+    stopHandler = onStop;
+    stopRequest = 0;
     struct sigaction action {};
-    action.sa_handler = onStop;
+    action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);  // the terminal was closed
+}
+
+int StopRequest()
+{
+    return stopRequest;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ProcessFigures.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -17,6 +18,17 @@ double PeakResidentMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+unsigned UsableCores()
+{
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return unsigned(CPU_COUNT(&allowed));
+#endif
+    return 1;
 }
 
 }  // namespace platform

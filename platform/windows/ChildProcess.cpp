@@ -1,5 +1,7 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/Console.h"
+
 #include "platform/windows/SystemText.h"
 
 #include <windows.h>
@@ -120,13 +122,42 @@ void ChildProcess::Kill()
     killed_ = true;
 }
 
+bool ChildProcess::ReadOutput(std::string& out)
+{
+    if (!stream_)
+        return true;
+    // Looked at in short waits, so that a stop request is seen however slowly the child writes.
+    const HANDLE ours = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream_)));
+    char buffer[4096];
+    for (;;) {
+        if (StopRequest()) {
+            Kill();
+            return false;
+        }
+        DWORD waiting = 0, n = 0;
+        if (!PeekNamedPipe(ours, nullptr, 0, nullptr, &waiting, nullptr))
+            return true;  // the child closed its end
+        if (waiting == 0) {
+            Sleep(20);
+            continue;
+        }
+        if (!ReadFile(ours, buffer, waiting < sizeof buffer ? waiting : DWORD(sizeof buffer), &n, nullptr) || n == 0)
+            return true;
+        out.append(buffer, n);
+    }
+}
+
 int ChildProcess::Wait()
 {
     CloseStream();
+    endSignal_.clear();
     if (!Running())
         return -1;
     const HANDLE process = reinterpret_cast<HANDLE>(handle_);
-    WaitForSingleObject(process, INFINITE);
+    // A child that takes its time ends at a stop request: looked at every 10 ms.
+    while (WaitForSingleObject(process, 10) == WAIT_TIMEOUT)
+        if (StopRequest() && !killed_)
+            Kill();
     DWORD code = 0;
     const bool exited = GetExitCodeProcess(process, &code) && !killed_;
     CloseHandle(process);
@@ -145,17 +176,6 @@ std::string FindProgram(const std::string& name)
         return {};
     const std::wstring path(found, length);
     return common::Utf16ToUtf8(std::u16string(path.begin(), path.end()));
-}
-
-bool ProcessRunning(int64_t id)
-{
-    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(id));
-    if (!process)
-        // A process we may not look at is running; one that is gone cannot be opened.
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
 }
 
 int64_t OwnProcessId()

@@ -15,10 +15,12 @@ namespace platform {
 namespace {
 
 void (*stopHandler)(int) = nullptr;
+volatile LONG stopRequest = 0;
 
 BOOL WINAPI OnConsoleEvent(DWORD event)
 {
     const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    InterlockedCompareExchange(&stopRequest, interrupt ? SIGINT : SIGTERM, 0);
     stopHandler(interrupt ? SIGINT : SIGTERM);
     if (!interrupt)
         // Windows ends the program once this returns: the frame loop gets a moment to close the
@@ -111,7 +113,13 @@ bool ErrorIsTerminal()
 void CatchStopRequests(void (*onStop)(int signal))
 {
     stopHandler = onStop;
+    InterlockedExchange(&stopRequest, 0);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+int StopRequest()
+{
+    return int(stopRequest);
 }
 
 }  // namespace platform

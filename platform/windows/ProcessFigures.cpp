@@ -33,4 +33,14 @@ double PeakResidentMegabytes()
     return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
+unsigned UsableCores()
+{
+    DWORD_PTR process = 0, system = 0;
+    unsigned count = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        for (; process; process &= process - 1)
+            ++count;
+    return count > 0 ? count : 1;
+}
+
 }  // namespace platform

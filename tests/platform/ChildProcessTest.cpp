@@ -28,16 +28,6 @@ std::string PipeChild()
     return common::Utf8FromPath(self.parent_path() / "pipe_child");
 }
 
-std::string ReadAll(std::FILE* stream)
-{
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
-        text.append(buffer, n);
-    return text;
-}
-
 }  // namespace
 
 TEST(ChildProcess, QuotedCommandLineSplitsBackIntoTheSameArguments)
@@ -56,7 +46,8 @@ TEST(ChildProcess, ChildReadsItsArgumentsAsGivenAndWeReadWhatItPrints)
     args.insert(args.end(), TrickyArguments.begin(), TrickyArguments.end());
     ChildProcess child;
     ASSERT_EQ(child.Start(args, ChildPipe::FromOutput), "");
-    const std::string printed = ReadAll(child.Stream());
+    std::string printed;
+    EXPECT_TRUE(child.ReadOutput(printed));
     EXPECT_EQ(child.Wait(), 0);
     std::vector<std::string> echoed;
     for (size_t start = 0, end; (end = printed.find('\0', start)) != std::string::npos; start = end + 1)

@@ -38,6 +38,11 @@ TEST(Console, CtrlCReachesTheStopHandlerAsAnInterrupt)
     for (int i = 0; i < 500 && stopRequest == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(stopRequest, SIGINT);
+    EXPECT_EQ(platform::StopRequest(), SIGINT);
+    // A fresh catch forgets it, so that the tests after this one (children waited for) run as
+    // if nobody had asked to stop.
+    platform::CatchStopRequests(OnStop);
+    EXPECT_EQ(platform::StopRequest(), 0);
 }
 
 #ifdef _WIN32

@@ -7,6 +7,13 @@
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
 
 namespace {
 
@@ -94,6 +101,41 @@ TEST(Window, WritePngKeepsPixelsAndRefusesBadInput)
 
     EXPECT_FALSE(platform::WritePng(path, 4, 4, rgb)) << "too few pixels";
     EXPECT_FALSE(platform::WritePng("/nonexistent-folder/x.png", 2, 2, rgb));
+}
+
+// stb's encoder does not look at what most of its allocations return: with the memory capped a
+// little above what the process holds, at several heights, a frame of noise (which compresses to
+// more than its size) fails to encode, in a child process, or encodes; it never crashes.
+TEST(Window, EncodePngFailsWithoutACrashWhenMemoryRunsOut)
+{
+    std::vector<uint8_t> noise(1024 * 1024 * 3);
+    uint32_t state = 1;
+    for (uint8_t& byte : noise)
+        byte = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    int refused = 0;
+    for (const rlim_t room : {4u << 20, 5u << 20, 6u << 20, 8u << 20, 12u << 20}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::ifstream statm("/proc/self/statm");
+            size_t pages = 0;
+            statm >> pages;
+            const rlim_t held = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+            const rlimit cap{held + room, held + room};
+            setrlimit(RLIMIT_AS, &cap);
+            std::vector<uint8_t> png;
+            const bool encoded = platform::EncodePng(1024, 1024, noise, png);
+            std::_Exit(encoded ? 1 : png.empty() ? 0 : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "crashed with " << room / (1 << 20) << " MB to spare";
+        EXPECT_NE(WEXITSTATUS(status), 2);
+        refused += WEXITSTATUS(status) == 0;
+    }
+    EXPECT_GT(refused, 0) << "no cap was tight enough to try";
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(platform::EncodePng(1024, 1024, noise, png));
+    EXPECT_GT(png.size(), noise.size());
 }
 
 // A message reaches stderr whole: a NUL inside does not end it, and control characters show as

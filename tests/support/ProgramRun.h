@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -65,15 +66,47 @@ inline std::string Differences(const std::map<std::string, std::string>& before,
     return out;
 }
 
+// The processes whose parent is `parent` (from /proc).
+inline std::vector<pid_t> Children(pid_t parent)
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const std::string stat = ReadFile(entry.path() / "stat");
+        const size_t close = stat.rfind(')');
+        int ppid = 0;
+        char state = 0;
+        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
+            ppid == parent)
+            children.push_back(pid_t(std::stoi(name)));
+    }
+    return children;
+}
+
+// Whether the process has ended (gone, or a zombie nobody has reaped yet).
+inline bool Gone(pid_t pid)
+{
+    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
+}
+
 // A run of zorvex with `options`, its stderr in `logs`/stderr.txt and its stdout beside it.
+// `shell`, when given, runs first in the program's own process, which then becomes the program:
+// "ulimit -n 8", "cd FOLDER", "export PATH=...".
 struct Run {
     pid_t pid = -1;
     std::filesystem::path err, out;
 
-    Run(const std::filesystem::path& logs, const std::vector<std::string>& options)
+    Run(const std::filesystem::path& logs, const std::vector<std::string>& options, const std::string& shell = "")
         : err(logs / "stderr.txt"), out(logs / "stdout.txt")
     {
         std::vector<std::string> args = {std::string(ZORVEX_BIN_DIR) + "/zorvex"};
+        if (!shell.empty())
+            args.insert(args.begin(), {"/bin/sh", "-c", shell + "\nexec \"$0\" \"$@\""});
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& a : args)

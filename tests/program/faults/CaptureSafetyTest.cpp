@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
@@ -34,12 +35,14 @@ std::vector<std::string> CaptureOptions(const fs::path& output, double end, doub
             "--Capture=" + output.string()};
 }
 
-// Paths under `folder` that name the partial output of the run with process id `pid`.
+// Paths under `folder` that name the partial output of the run with process id `pid` (not the
+// lock beside it).
 std::vector<std::string> PartialsOf(const fs::path& folder, pid_t pid)
 {
     std::vector<std::string> found;
     for (const auto& [path, content] : Contents(folder))
-        if (path.find(".partial-" + std::to_string(pid) + "-") != std::string::npos)
+        if (path.find(".partial-" + std::to_string(pid) + "-") != std::string::npos &&
+            fs::path(path).extension() != ".lock")
             found.push_back(path);
     return found;
 }
@@ -66,33 +69,6 @@ void WriteEarlier(const fs::path& output)
     fs::create_directories(output);
     for (int i = 0; i < 3; ++i)
         std::ofstream(output / ("frame_00000" + std::to_string(i) + ".png")) << "an earlier frame " << i;
-}
-
-// The processes whose parent is `parent` (from /proc).
-std::vector<pid_t> Children(pid_t parent)
-{
-    std::vector<pid_t> children;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const std::string stat = program::ReadFile(entry.path() / "stat");
-        const size_t close = stat.rfind(')');
-        int ppid = 0;
-        char state = 0;
-        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) == 2 &&
-            ppid == parent)
-            children.push_back(pid_t(std::stoi(name)));
-    }
-    return children;
-}
-
-bool Gone(pid_t pid)
-{
-    const std::string stat = program::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
 }
 
 class SmallDisk : public testing::Test {
@@ -199,9 +175,12 @@ TEST(Capture, TheLeftoversOfAKilledRunGoWithTheNextCaptureAndThoseOfALiveOneStay
         const bool video = fs::path(name).extension() == ".mkv";
         WriteEarlier(output);
         const fs::path where = video ? folder : output;
-        // This test is a live process: its partial output stays.
-        const fs::path live = where / (".other.partial-" + std::to_string(getpid()) + "-0123abcd.mkv");
+        // This test is a live run: it holds the lock beside its partial output, which stays.
+        const std::string tag = "partial-" + std::to_string(getpid()) + "-0123abcd";
+        const fs::path live = where / (".other." + tag + ".mkv");
         std::ofstream(live) << "a live run's partial video";
+        const int runLock = open((where / ("." + tag + ".lock")).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(flock(runLock, LOCK_EX | LOCK_NB), 0);
         const std::map<std::string, std::string> before = Contents(folder);
 
         program::Run killed(Fresh(std::string("killed-logs-") + name), CaptureOptions(output, 60));
@@ -213,16 +192,16 @@ TEST(Capture, TheLeftoversOfAKilledRunGoWithTheNextCaptureAndThoseOfALiveOneStay
         };
         while (!underWay() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const std::vector<pid_t> encoder = Children(killed.pid);
+        const std::vector<pid_t> encoder = program::Children(killed.pid);
         EXPECT_EQ(encoder.size(), video ? 1u : 0u);
         kill(killed.pid, SIGKILL);
         killed.Wait();
         ASSERT_NE(program::Differences(before, Contents(folder)), "")
             << "the killed run left nothing, so nothing is tried";
         for (const pid_t child : encoder) {
-            for (int i = 0; i < 200 && !Gone(child); ++i)
+            for (int i = 0; i < 200 && !program::Gone(child); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            EXPECT_TRUE(Gone(child)) << "ffmpeg outlived the program";
+            EXPECT_TRUE(program::Gone(child)) << "ffmpeg outlived the program";
         }
 
         // A capture into the same folder: another video beside it, or later frames into it.
@@ -239,6 +218,7 @@ TEST(Capture, TheLeftoversOfAKilledRunGoWithTheNextCaptureAndThoseOfALiveOneStay
         for (const auto& [path, content] : now)
             EXPECT_TRUE(before.count(path) || (path[0] != '.' && path.find("/.") == std::string::npos))
                 << path << " was left behind";
+        close(runLock);
     }
 }
 
