@@ -8,5 +8,8 @@ namespace platform {
 double ProcessCpuMilliseconds();
 // The most memory the process has held in RAM at once.
 double PeakResidentMegabytes();
+// The system's load average over the last minute (runnable threads, all processes), or a negative
+// value where the system does not keep one: it says how busy the machine was around a benchmark.
+double LoadAverage();
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/ProcessFigures.h"
 
+#include <cstdlib>
+
 #include <sys/resource.h>
 #include <time.h>
 
@@ -17,6 +19,12 @@ double PeakResidentMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+double LoadAverage()
+{
+    double load = 0.0;
+    return getloadavg(&load, 1) == 1 ? load : -1.0;
 }
 
 }  // namespace platform

@@ -33,4 +33,10 @@ double PeakResidentMegabytes()
     return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
+// Windows keeps no load average.
+double LoadAverage()
+{
+    return -1.0;
+}
+
 }  // namespace platform
