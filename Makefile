@@ -97,12 +97,24 @@ look-report: build
 	scripts/look-report --program $(BUILD)/bin/zorvex $(ARGS)
 
 # Speed: the whole show against its floor at two sizes, then at 1280 x 720 the time of each stage
-# apart (figures also in $(BUILD)/bench-*.json), then the Google benchmarks of the chain and the
-# scenes' CPU work.
+# apart, then the Google benchmarks of the chain and the scenes' CPU work. Each of the show's runs
+# is made BENCH_RUNS times (figures in $(BUILD)/bench-*-runN.json), and the median of each figure
+# goes to $(BUILD)/bench-*.json with a table of its own: one run on a shared machine can be far
+# from the next.
+BENCH_RUNS ?= 3
+# $(call bench-runs,NAME,OPTION,WIDTH,HEIGHT)
+define bench-runs
+	@set -e; runs=; for i in $$(seq $(BENCH_RUNS)); do \
+		out=$(CURDIR)/$(BUILD)/bench-$(1)-run$$i.json; \
+		echo "== $(2) at $(3) x $(4), run $$i of $(BENCH_RUNS)"; \
+		$(BUILD)/bin/zorvex $(2)=$$out --ResX=$(3) --ResY=$(4); runs="$$runs $$out"; \
+	done; echo "== $(2) at $(3) x $(4)"; node scripts/bench-median.mjs $(CURDIR)/$(BUILD)/bench-$(1).json $$runs
+endef
+
 bench: build
-	$(BUILD)/bin/zorvex --Benchmark=$(CURDIR)/$(BUILD)/bench-1280x720.json --ResX=1280 --ResY=720
-	$(BUILD)/bin/zorvex --Benchmark=$(CURDIR)/$(BUILD)/bench-1920x1080.json --ResX=1920 --ResY=1080
-	$(BUILD)/bin/zorvex --BenchmarkStages=$(CURDIR)/$(BUILD)/bench-stages-1280x720.json --ResX=1280 --ResY=720
+	$(call bench-runs,1280x720,--Benchmark,1280,720)
+	$(call bench-runs,1920x1080,--Benchmark,1920,1080)
+	$(call bench-runs,stages-1280x720,--BenchmarkStages,1280,720)
 	for b in $(BUILD)/tests/bench/*Bench; do echo "== $$b"; $$b || exit 1; done
 
 # The README's picture: one frame from each section of the show.

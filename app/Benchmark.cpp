@@ -80,6 +80,9 @@ std::map<SceneKind, int> runsOfKind;
 uint64_t allocationsAtStart = 0;
 bool floorReady = false;
 double cpuClockStep = 0.0;  // ms
+// The system's one-minute load average as the show started and as it ended (negative: not kept).
+double loadAverageStart = -1.0;
+double loadAverageEnd = -1.0;
 
 // The process clock's step. Windows advances it once per scheduler tick (15.6 ms), more than a
 // whole frame: per-frame processor times read from it would be noise, and are not given.
@@ -114,6 +117,23 @@ std::string CpuJson(double ms)
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", ms);
     return CpuPerFrame() ? text : "null";
+}
+
+std::string LoadAverageJson(double load)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", load);
+    return load >= 0.0 ? text : "null";
+}
+
+// Below either table: how busy the machine was, since every figure above depends on it.
+void PrintLoadAverage()
+{
+    if (loadAverageStart < 0.0 || loadAverageEnd < 0.0)
+        std::printf("load average: not kept by this system\n");
+    else
+        std::printf("load average (1 minute): %.2f as the show started, %.2f as it ended\n", loadAverageStart,
+                    loadAverageEnd);
 }
 
 double Milliseconds(Clock::time_point from, Clock::time_point to)
@@ -261,6 +281,8 @@ bool WriteJson(const std::string& path, double floor, double whole, double alloc
     std::fprintf(file, "  \"floor_cpu_ms\": %s,\n  \"whole_cpu_ms\": %s,\n", CpuJson(floorCpu).c_str(),
                  CpuJson(wholeCpu).c_str());
     std::fprintf(file, "  \"load_ms\": %.1f,\n  \"stages\": %s,\n", loadMs, benchmarkOptions.stages ? "true" : "false");
+    std::fprintf(file, "  \"load_average\": {\"start\": %s, \"end\": %s},\n", LoadAverageJson(loadAverageStart).c_str(),
+                 LoadAverageJson(loadAverageEnd).c_str());
     if (allocationsPerFrame >= 0.0)
         std::fprintf(file, "  \"allocations_per_frame\": %.2f,\n", allocationsPerFrame);
     else
@@ -404,6 +426,7 @@ bool BenchmarkLoadEnded()
     allocationsAtStart = CountedAllocations();
     cpuClockStep = ProcessClockStep();
     SetStageTiming(benchmarkOptions.stages);
+    loadAverageStart = platform::LoadAverage();
     return floorReady;
 }
 
@@ -458,6 +481,7 @@ bool FinishBenchmark()
     const double whole = showMs.empty() ? 0.0
                                         : std::accumulate(showMs.begin(), showMs.end(), 0.0) / double(showMs.size());
     const double peakMb = platform::PeakResidentMegabytes();
+    loadAverageEnd = platform::LoadAverage();
     SetStageTiming(false);
 
     const double floorCpu = Percentile(floorCpuMs, 0.5);
@@ -469,6 +493,7 @@ bool FinishBenchmark()
         PrintStageTable(floor, whole);
     else
         PrintSectionTable(floor, whole, floorCpu, wholeCpu);
+    PrintLoadAverage();
     std::printf("loading: %.0f ms\n", loadMs);
     if (allocationsPerFrame >= 0.0) {
         std::printf("heap allocations per frame after loading: %.2f", allocationsPerFrame);

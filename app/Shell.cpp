@@ -210,10 +210,14 @@ bool ContinueLoading()
         platform::LogLine("loading done");
         return !benchmarkOptions.active || BenchmarkLoadEnded();
     }
-    if (loadStep < LoadStepCount())
+    if (loadStep < LoadStepCount()) {
         RunLoadStep(loadStep);
-    else
+    } else {
+        // Only what the look's draws need built counts, not their pixels: a small corner will do.
+        platform::LimitDrawing(*device, 16);
         RehearseLook(loadStep - LoadStepCount());
+        platform::LimitDrawing(*device, 0);
+    }
     ++loadStep;
     platform::FenceDrawing(*device);
     if (loadStep < steps)

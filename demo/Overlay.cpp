@@ -58,7 +58,9 @@ void DrawOverlay()
     overlayEffect->SetTexture("g_Texture", overlayTexture.get());
     overlayEffect->SetVector("g_ColorScale", {0.0f, 0.0f, 0.0f, -1.0f});
     overlayEffect->SetVector("g_ColorBias", {0.0f, 0.0f, 0.0f, overlay.overlayStrength});
-    DrawScreenPass(*overlayEffect, "Basic", settings.screenWidth, settings.screenHeight);
+    const gfx::SurfaceDesc size = overlayTexture ? overlayTexture->GetLevelDesc(0) : gfx::SurfaceDesc{};
+    const bool magnified = float(size.width) <= settings.screenWidth && float(size.height) <= settings.screenHeight;
+    DrawScreenPass(*overlayEffect, magnified ? "Magnified" : "Basic", settings.screenWidth, settings.screenHeight);
 }
 
 CreditPlacement PlaceCredits(float t)

@@ -77,6 +77,15 @@ void RunChain(gfx::Effect& effect, const PostProcessInputs& in, bool useBlurMode
     MarkStage(StageGroup::Chain, "final");
 }
 
+bool SameMatrix(const gfx::Matrix& a, const gfx::Matrix& b)
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (a.m[i][j] != b.m[i][j])
+                return false;
+    return true;
+}
+
 bool NearOne(float z)
 {
     return std::fabs(z - 1.0f) <= (std::fabs(z) + 1.0f) * 0.0001f;
@@ -93,13 +102,13 @@ gfx::Matrix TexTransform(Float2 zoom)
 
 const char* FinalTechnique(bool useBlurModeFinal, const gfx::Matrix& m1, const gfx::Matrix& m2)
 {
+    // Without a zoom the scene is read at whole texels, which a fetch does for less than a filter.
+    const bool whole = SameMatrix(m1, TexTransform({1.0f, 1.0f}));
     if (useBlurModeFinal)
-        return "BlurModeFinal";
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            if (m1.m[i][j] != m2.m[i][j])
-                return "MultiSampleFinal";
-    return "Final";
+        return whole ? "BlurModeFinal" : "ZoomedBlurModeFinal";
+    if (!SameMatrix(m1, m2))
+        return "MultiSampleFinal";
+    return whole ? "Final" : "ZoomedFinal";
 }
 
 PostProcessInputs ComputePostProcessInputs()

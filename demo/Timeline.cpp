@@ -188,5 +188,11 @@ void RehearseLook(size_t look)
 {
     BeginLook(look);
     DrawLookFrame();
+    // The phrase zoom comes only at the end of a phrase, and the final pass reads the scene
+    // otherwise then: the chain runs once more zoomed, so that the driver builds that form too.
+    if (composition.zoom1.x == composition.zoom2.x && composition.zoom1.y == composition.zoom2.y) {
+        composition.zoom1 = composition.zoom2 = {0.5f, 0.5f};
+        RunPostProcess();
+    }
     EndLook();
 }

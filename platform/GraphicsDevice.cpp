@@ -284,11 +284,11 @@ std::string GlDevice::Failure()
     return failure_;
 }
 
-bool GlDevice::FencePassed()
+bool GlDevice::FencePassed(uint64_t nanoseconds)
 {
     if (!fence_)
         return true;
-    const GLenum status = glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+    const GLenum status = glClientWaitSync(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, nanoseconds);
     if (status == GL_TIMEOUT_EXPIRED)
         return false;
     glDeleteSync(fence_);  // passed, or lost with the context: nothing left to wait for
@@ -495,13 +495,23 @@ void GlDevice::BindTexture(uint32_t unit, const GlTexture* texture)
 
 void GlDevice::SetClipRect(const Rect* rect)
 {
-    if (!rect) {
+    Rect clip = rect ? *rect : Rect{0, 0, drawingLimit_, drawingLimit_};
+    if (drawingLimit_ > 0) {
+        clip.right = std::min(clip.right, drawingLimit_);
+        clip.bottom = std::min(clip.bottom, drawingLimit_);
+    } else if (!rect) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
     // Window rows run top-down here, like the rectangle's.
     glEnable(GL_SCISSOR_TEST);
-    glScissor(rect->left, rect->top, std::max(0, rect->right - rect->left), std::max(0, rect->bottom - rect->top));
+    glScissor(clip.left, clip.top, std::max(0, clip.right - clip.left), std::max(0, clip.bottom - clip.top));
+}
+
+void GlDevice::LimitDrawing(int pixels)
+{
+    drawingLimit_ = std::max(0, pixels);
+    SetClipRect(nullptr);
 }
 
 GLuint GlDevice::SharedDepthFor(uint32_t width, uint32_t height) const
@@ -630,7 +640,25 @@ void FenceDrawing(gfx::Device& device)
 
 bool DrawingCaughtUp(gfx::Device& device)
 {
-    return static_cast<gfx::GlDevice&>(device).FencePassed() && gfx::EffectsBuilt();
+#ifdef __EMSCRIPTEN__
+    // A page must never block: it only asks, and the browser calls again next frame.
+    constexpr uint64_t wait = 0;
+#else
+    // The desktop sleeps on the fence instead of spinning beside the driver's threads, a little at
+    // a time so that its loop still reads events.
+    constexpr uint64_t wait = 20'000'000;  // ns
+#endif
+    return static_cast<gfx::GlDevice&>(device).FencePassed(wait) && gfx::EffectsBuilt();
+}
+
+void LimitDrawing(gfx::Device& device, int pixels)
+{
+    static_cast<gfx::GlDevice&>(device).LimitDrawing(pixels);
+}
+
+int DrawingLimit(gfx::Device& device)
+{
+    return static_cast<gfx::GlDevice&>(device).DrawingLimit();
 }
 
 void LogRendererInfo(gfx::Device&)

@@ -88,8 +88,13 @@ public:
     GLuint CurrentProgram() const { return program_; }
     // Binds `texture` (null: opaque black) to a texture unit.
     void BindTexture(uint32_t unit, const GlTexture* texture);
-    // Limits drawing to a rectangle of the current target (null: no limit).
+    // Limits drawing to a rectangle of the current target (null: no limit), inside the limit of
+    // LimitDrawing.
     void SetClipRect(const Rect* rect);
+    // While `pixels` > 0 every draw, clear and copy touches only the top-left `pixels` square of
+    // its target, whatever clip rectangle is set; 0 lifts the limit.
+    void LimitDrawing(int pixels);
+    int DrawingLimit() const { return drawingLimit_; }
     // The shared depth-stencil buffer, or 0 when a target of this size needs its own.
     GLuint SharedDepthFor(uint32_t width, uint32_t height) const;
     void SurfaceDestroyed(const GlSurface* surface);
@@ -103,9 +108,9 @@ public:
     void StartReadBack();
     void FinishReadBack(std::vector<uint8_t>& rgb);
     // A fence after what has been drawn so far, and whether the driver has passed it (true when
-    // none is set); polling never waits.
+    // none is set), waiting for it up to `nanoseconds`.
     void SetFence();
-    bool FencePassed();
+    bool FencePassed(uint64_t nanoseconds);
     // The first target or buffer that could not be made; Failure also asks the driver whether it
     // ran out of memory since (empty while all is well).
     void NoteFailure(const std::string& what);
@@ -120,6 +125,7 @@ private:
         std::vector<uint8_t> rgb;
     };
     GLsync fence_ = nullptr;
+    int drawingLimit_ = 0;
     std::deque<PendingRead> reads_;
     std::vector<GLuint> spareReadBuffers_;
     void ApplyRenderState(RenderState state);

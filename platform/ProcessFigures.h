@@ -11,5 +11,8 @@ double PeakResidentMegabytes();
 // The processors this process may run on (its affinity: `taskset`, a container's cpuset), at
 // least 1.
 unsigned UsableCores();
+// The system's load average over the last minute (runnable threads, all processes), or a negative
+// value where the system does not keep one: it says how busy the machine was around a benchmark.
+double LoadAverage();
 
 }  // namespace platform

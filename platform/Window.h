@@ -72,11 +72,16 @@ void StartReadBack(gfx::Device& device);
 void FinishReadBack(gfx::Device& device, std::vector<uint8_t>& rgb);
 // Returns when everything drawn so far is finished (the benchmark times whole frames).
 void FinishDrawing(gfx::Device& device);
-// The same without waiting: FenceDrawing marks what has been drawn so far, DrawingCaughtUp tells
+// The same in steps: FenceDrawing marks what has been drawn so far, DrawingCaughtUp tells
 // whether the driver has finished it (true when nothing is marked) and built every effect's
-// programs.
+// programs. The desktop waits a little for it (at most 20 ms, so a loop around it still reads
+// events); the browser never waits.
 void FenceDrawing(gfx::Device& device);
 bool DrawingCaughtUp(gfx::Device& device);
+// While `pixels` > 0 everything drawn stays inside the top-left `pixels` square of its target
+// (the rehearsal: the driver builds what each draw needs at little cost); 0 lifts the limit.
+void LimitDrawing(gfx::Device& device, int pixels);
+int DrawingLimit(gfx::Device& device);
 // A log line on stderr naming the OpenGL renderer and version.
 void LogRendererInfo(gfx::Device& device);
 

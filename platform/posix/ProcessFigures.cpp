@@ -1,5 +1,7 @@
 #include "platform/ProcessFigures.h"
 
+#include <cstdlib>
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -29,6 +31,12 @@ unsigned UsableCores()
         return unsigned(CPU_COUNT(&allowed));
 #endif
     return 1;
+}
+
+double LoadAverage()
+{
+    double load = 0.0;
+    return getloadavg(&load, 1) == 1 ? load : -1.0;
 }
 
 }  // namespace platform

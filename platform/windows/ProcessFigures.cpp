@@ -43,4 +43,10 @@ unsigned UsableCores()
     return count > 0 ? count : 1;
 }
 
+// Windows keeps no load average.
+double LoadAverage()
+{
+    return -1.0;
+}
+
 }  // namespace platform

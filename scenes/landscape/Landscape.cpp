@@ -5,6 +5,7 @@
 #include "scenes/landscape/LandscapeLayers.h"
 #include "scenes/landscape/LandscapeState.h"
 #include "platform/EffectPass.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <memory>
@@ -58,10 +59,14 @@ void DrawSky()
     }
     gfx::Surface* target = device->GetRenderTarget(0);
     if (!resources.skyDrawn[index]) {
+        // The sky is kept for the show: drawn whole even where drawing is limited (the rehearsal).
+        const int limit = platform::DrawingLimit(*device);
+        platform::LimitDrawing(*device, 0);
         device->SetRenderTarget(0, sky);
         device->Clear(gfx::ClearTarget, 0xFF000000u, 1.0f, 0);
         DrawBackground();
         device->SetRenderTarget(0, target);
+        platform::LimitDrawing(*device, limit);
         resources.skyDrawn[index] = true;
     }
     device->StretchRect(sky, target);

@@ -45,9 +45,10 @@ TEST(PostProcess, FinalTechniqueChoice)
     const gfx::Matrix one = TexTransform({1, 1});
     const gfx::Matrix zoomed = TexTransform({0.6667f, 0.6667f});
     EXPECT_STREQ(FinalTechnique(false, one, one), "Final");
-    EXPECT_STREQ(FinalTechnique(false, zoomed, zoomed), "Final");  // the phrase zoom moves both alike
+    EXPECT_STREQ(FinalTechnique(false, zoomed, zoomed), "ZoomedFinal");  // the phrase zoom moves both alike
     EXPECT_STREQ(FinalTechnique(false, one, zoomed), "MultiSampleFinal");
     EXPECT_STREQ(FinalTechnique(true, one, zoomed), "BlurModeFinal");
+    EXPECT_STREQ(FinalTechnique(true, zoomed, zoomed), "ZoomedBlurModeFinal");
 }
 
 TEST(PostProcess, GlowAndNoiseFollowTheModes)

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -169,4 +171,29 @@ TEST(ProgramRun, WithoutItsDataFilesTheShowStillPlays)
         EXPECT_LE(count, 1) << file << " in\n" << run.err;
     for (const char* file : {"Postprocess.fo", "Noise.dds", "Frame.fo", "Frame/Tube.obj"})
         EXPECT_EQ(named[file], 1) << file << " in\n" << run.err;
+}
+
+// The benchmark's figures name the load average the run met, in the table and in the file, with
+// the table's own figures; the file is whole and alone in its folder.
+TEST(BenchmarkRun, TheFiguresGiveTheLoadAverageBesideTheTimes)
+{
+    const TempFolder folder;
+    const ProgramResult run = RunProgram(Program, "--ResX=64 --ResY=36 --Benchmark=figures.json", folder);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::smatch table;
+    ASSERT_TRUE(std::regex_search(run.out, table,
+                                  std::regex("\nload average \\(1 minute\\): ([0-9]+\\.[0-9]{2}) as the show "
+                                             "started, ([0-9]+\\.[0-9]{2}) as it ended\n")))
+        << run.out;
+    std::ifstream in(folder / "figures.json");
+    const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(json.find("\"load_average\": {\"start\": " + table[1].str() + ", \"end\": " + table[2].str() + "}"),
+              std::string::npos)
+        << json;
+    for (const char* field : {"\"width\": 64,", "\"height\": 36,", "\"floor_ms\": ", "\"whole_ms\": ",
+                              "\"floor_cpu_ms\": ", "\"whole_cpu_ms\": ", "\"load_ms\": ", "\"peak_rss_mb\": ",
+                              "{\"name\": \"credits\", \"start_s\": 0.000,", "{\"name\": \"totem 2\","})
+        EXPECT_NE(json.find(field), std::string::npos) << field << "\n" << json;
+    EXPECT_EQ(json.substr(json.size() - 4), "]\n}\n");
+    EXPECT_EQ(FilesIn(folder.Path()), 1u) << "only the figures file";
 }
