@@ -356,6 +356,12 @@ TEST(HostileCapture, TargetsAndToolsThatCannotWorkAreNamedAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizers test memory through a pipe of their own: with no descriptor left they take
+        // a sound object for a broken one.
+        if (c.shell.starts_with("ulimit -n"))
+            continue;
+#endif
         const fs::path folder = Fresh("early"), tools = Fresh("early-tools");
         c.setUp(folder, tools);
         const std::map<std::string, std::string> before = Contents(folder);

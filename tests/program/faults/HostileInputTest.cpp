@@ -216,6 +216,12 @@ TEST(HostileInput, ASizeTheDriverCannotDrawIsRefusedInOneLine)
         {"16384", "16384", "ulimit -v 4000000", "the OpenGL driver cannot make a 16384 x 16384 render target"},
     };
     for (const Case& c : cases) {
+#ifdef __SANITIZE_ADDRESS__
+        // AddressSanitizer reserves terabytes of address space for its shadow: under a cap on it the
+        // program cannot even start.
+        if (!c.limit.empty())
+            continue;
+#endif
         const Outcome run = RunInCopy(
             std::string("size-") + c.width, [](const fs::path&) {},
             std::string("--ResX=") + c.width + " --ResY=" + c.height + " --CaptureRate=1 --CaptureEnd=1", c.limit);

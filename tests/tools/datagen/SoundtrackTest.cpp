@@ -105,15 +105,24 @@ struct Onset {
 };
 
 // The steepest climb of the envelope within 50 ms of `seconds`, dated to the middle of its span.
+// A kick climbs twice, its click and then its body's sweep a few ms later, nearly as steep: the
+// earlier of climbs within 8 ms and 80 % of the steepest dates the hit, whichever wins by a hair.
 Onset OnsetNear(const std::vector<float>& envelope, double seconds)
 {
     const size_t centre = static_cast<size_t>(std::llround(seconds * Rate));
-    Onset best{seconds, -1.0f};
-    for (size_t i = centre - std::min(centre, size_t(Rate / 20)); i < std::min(envelope.size(), centre + Rate / 20);
-         ++i)
-        if (Climb(envelope, i) > best.strength)
-            best = {(static_cast<double>(i) - ClimbSpan / 2.0) / Rate, Climb(envelope, i)};
-    return best;
+    const size_t from = centre - std::min(centre, size_t(Rate / 20));
+    const size_t to = std::min(envelope.size(), centre + Rate / 20);
+    size_t steepest = from;
+    for (size_t i = from; i < to; ++i)
+        if (Climb(envelope, i) > Climb(envelope, steepest))
+            steepest = i;
+    size_t hit = steepest;
+    for (size_t i = steepest - std::min(steepest - from, size_t(Rate / 125)); i < steepest; ++i)
+        if (Climb(envelope, i) >= 0.8f * Climb(envelope, steepest)) {
+            hit = i;
+            break;
+        }
+    return {(static_cast<double>(hit) - ClimbSpan / 2.0) / Rate, Climb(envelope, steepest)};
 }
 
 // The breakdown has no drums, and the build holds its breath for the two beats before the climax.
