@@ -15,8 +15,12 @@
 
 std::optional<bool> UsableTrack(const std::string& track, double captureSeconds)
 {
-    if (const std::optional<bool> plays = BrokenSoundtrackPlays())
-        return *plays;  // named already while loading, with what the show does
+    // A track that is not whole was named by the check, with what the show does.
+    switch (CheckedSoundtrackUse()) {
+    case SoundtrackUse::Whole: break;
+    case SoundtrackUse::PlaysWhatDecodes: return true;
+    case SoundtrackUse::Silent: return false;
+    }
     const char* const file = "Data/DP by Dorv.ogg";
     std::error_code error;
     if (!std::filesystem::exists(common::PathFromUtf8(track), error)) {
