@@ -1,7 +1,7 @@
 #include "app/Configure.h"
 
-#include "app/Benchmark.h"
-#include "app/Capture.h"
+#include "app/benchmark/Benchmark.h"
+#include "app/capture/Capture.h"
 #include "app/ConfigDialog.h"
 #include "app/ConfigMessage.h"
 #include "app/ProgramConfig.h"

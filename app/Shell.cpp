@@ -1,7 +1,8 @@
 #include "app/Shell.h"
 
-#include "app/Benchmark.h"
-#include "app/Capture.h"
+#include "app/benchmark/Benchmark.h"
+#include "app/capture/Capture.h"
+#include "app/capture/ReadBack.h"
 #include "app/Configure.h"
 #include "core/DemoRandom.h"
 #include "core/Settings.h"
@@ -20,7 +21,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <new>
 #include <string>
 
@@ -38,12 +38,6 @@ bool loaded = false;  // every step done, and drawn
 bool showStarted = false;
 int64_t frameCalls = 0;          // RenderFrame calls since loading ended (capture)
 int64_t captureFramePeriod = 0;  // virtual ticks per frame
-std::vector<uint8_t> captureRgb;
-std::deque<int64_t> captureReads;  // frames whose pixels the driver is still copying aside
-
-// Pictures read back at once: the driver copies one aside while the next ones are drawn.
-constexpr size_t CaptureReadsInFlight = 2;
-bool captureOpened = false;
 
 // Ctrl+C, a termination request or a closed terminal (SIGINT, SIGTERM, SIGHUP): the loop ends the show at the next frame, as Escape does; a capture or a
 // benchmark stopped that way is thrown away.
@@ -79,8 +73,6 @@ void ResetRunState()
     showStarted = false;
     frameCalls = 0;
     captureFramePeriod = 0;
-    captureOpened = false;
-    captureReads.clear();
     stopSignal = 0;
 }
 
@@ -106,56 +98,19 @@ void UpdatePerformanceMonitor()
     framesCounted = 0;
 }
 
-bool WriteOldestRead()
-{
-    platform::FinishReadBack(*device, captureRgb);
-    const int64_t index = captureReads.front();
-    captureReads.pop_front();
-    return WriteCaptureFrame(index, captureRgb);
-}
-
 // The picture composed in call k shows the update of call k - 1, that is frame k - 1.
-void CaptureFrame()
+void CaptureComposedFrame()
 {
-    const int64_t index = frameCalls - 1;
-    if (index < FirstCaptureFrame(captureOptions))
-        return;
-    const int64_t end = EndCaptureFrame(captureOptions);
-    if (end >= 0 && index >= end)
-        return;
     if (exitResult != 0)
         return;  // the output already failed; the close request is on its way
-    platform::StartReadBack(*device);
-    captureReads.push_back(index);
-    // A page that takes the frames gets each at once: its pixels are read synchronously anyway.
-    const size_t inFlight = platform::HostTakesFrames() ? 0 : CaptureReadsInFlight;
-    if (captureReads.size() > inFlight && !WriteOldestRead()) {
+    switch (CaptureFrame(captureOptions, frameCalls - 1)) {
+    case CaptureTurn::Going: break;
+    case CaptureTurn::RangeDone: PostCloseRequest(); break;  // nothing after the range is written, so stop here
+    case CaptureTurn::Failed:
         exitResult = -1;
         PostCloseRequest();
-    } else if (end >= 0 && index + 1 >= end) {
-        PostCloseRequest();  // nothing after the range is written, so stop here
+        break;
     }
-}
-
-// The frames still being read back go out before the output closes.
-bool WriteCapturedReads()
-{
-    bool ok = true;
-    while (ok && !captureReads.empty())
-        ok = WriteOldestRead();
-    return ok;
-}
-
-// The capture's output is opened before anything is drawn, so that a missing encoder or a target
-// another capture holds ends the run at once.
-bool OpenCapture()
-{
-    const PresentParameters& p = settings.presentParameters;
-    const int64_t end = EndCaptureFrame(captureOptions);
-    const int64_t last = end >= 0 ? end : int64_t(captureOptions.rate) * ShowSeconds;
-    captureOpened = OpenCaptureOutput(captureOptions, p.BackBufferWidth, p.BackBufferHeight,
-                                      last - FirstCaptureFrame(captureOptions));
-    return captureOpened;
 }
 
 // What the driver could not make at the picture's size (or memory that ran out) ends the run with
@@ -304,9 +259,7 @@ bool LoopTurn()
 // video, frame or figures file stays as it was.
 void AbandonInterruptedRun()
 {
-    if (captureOpened)
-        CloseCaptureOutput(captureOptions, false);
-    captureOpened = false;
+    CloseFrameCapture(captureOptions, false);
     if (captureOptions.active)
         std::fprintf(stderr, "Capture interrupted.\n");
     else
@@ -320,14 +273,8 @@ int FinishDemo()
     // checking, the last frames going out); once the output is in place the run has succeeded.
     bool finished = false;
     if (!(OffScreen() && stopSignal)) {
-        if (captureOpened && exitResult == 0 && !WriteCapturedReads())
+        if (FrameCaptureOpen() && !(finished = CloseFrameCapture(captureOptions, exitResult == 0)))
             exitResult = -1;
-        if (captureOpened) {
-            captureOpened = false;
-            finished = CloseCaptureOutput(captureOptions, exitResult == 0);
-            if (!finished)
-                exitResult = -1;
-        }
         if (benchmarkOptions.active && showStarted && !stopSignal && !(finished = FinishBenchmark()))
             exitResult = -1;
     }
@@ -383,7 +330,7 @@ void RenderFrame()
         return;
     ComposeFrame();
     if (captureOptions.active && frameCalls > 0)
-        CaptureFrame();
+        CaptureComposedFrame();
 
     demoClock.now = ReadCounter() - demoClock.startCounter - demoClock.loadTime;
     demoClock.frameDelta = demoClock.now - demoClock.previous;
@@ -442,7 +389,8 @@ int RunDemo(const std::vector<std::u16string>& arguments)
         BenchmarkLoadStarted();
     platform::CatchStopRequests(OnStopSignal);
     mainWindow = platform::CreateMainWindow(MainWindowDesc());
-    if (!mainWindow || !CreateDevice() || (captureOptions.active && !OpenCapture())) {
+    if (!mainWindow || !CreateDevice() ||
+        (captureOptions.active && !OpenFrameCapture(captureOptions, size.BackBufferWidth, size.BackBufferHeight))) {
         ReleaseEverything();
         mainWindow.reset();
         platform::QuitVideo();

@@ -18,29 +18,24 @@ constexpr double ShowSeconds = 128.0;
 
 std::unique_ptr<platform::MusicStream> musicSystem;  // null unless the music was started
 MusicStreamFactory musicStreamFactory = platform::CreateMusicStream;
-std::optional<bool> brokenTrackPlays;  // set when the check found the track broken
-bool trackChecked = false;             // the check has run at least once
-bool checkedAhead = false;             // ... and before the music's start, which uses that check
+std::optional<SoundtrackUse> checkedUse;  // what the last check found; none before the first
 
 // Reads the whole track before anything plays it and names what is wrong with it in one line,
 // whether the show plays it, captures it into a video or neither: a player would skip the
 // broken part without a word.
-void CheckSoundtrack()
+SoundtrackUse CheckSoundtrack()
 {
-    trackChecked = true;
-    brokenTrackPlays.reset();
     std::vector<uint8_t> bytes;
     std::string reason, detail;
     // The whole show is 2.5 MB; even at 500 kbit/s it would be 8.
     if (!platform::ReadDataFile(MusicFile, 64u << 20, u"soundtrack", bytes, reason, detail)) {
         platform::Warning(MusicFile, reason, "playing without music", detail);
-        brokenTrackPlays = false;
-        return;
+        return SoundtrackUse::Silent;
     }
     const platform::OggCheck check = platform::CheckOgg(bytes);
     char fallback[96] = "playing without music";
     switch (check.state) {
-    case platform::OggCheck::State::Whole: return;
+    case platform::OggCheck::State::Whole: return SoundtrackUse::Whole;
     case platform::OggCheck::State::Cut:
         std::snprintf(fallback, sizeof fallback, "playing its first %.1f s, then the show goes on in silence",
                       check.seconds);
@@ -51,7 +46,8 @@ void CheckSoundtrack()
     case platform::OggCheck::State::Unplayable: break;
     }
     platform::Warning(MusicFile, check.problem, fallback);
-    brokenTrackPlays = check.state != platform::OggCheck::State::Unplayable;
+    return check.state == platform::OggCheck::State::Unplayable ? SoundtrackUse::Silent
+                                                                : SoundtrackUse::PlaysWhatDecodes;
 }
 
 // Without sound the demo still runs to its end on its own clock.
@@ -70,27 +66,21 @@ void SetMusicStreamFactory(MusicStreamFactory factory)
     musicStreamFactory = factory ? factory : platform::CreateMusicStream;
 }
 
-std::optional<bool> BrokenSoundtrackPlays()
+SoundtrackUse CheckedSoundtrackUse()
 {
-    if (!trackChecked) {
-        CheckSoundtrack();
-        checkedAhead = true;
-    }
-    return brokenTrackPlays;
+    if (!checkedUse)
+        checkedUse = CheckSoundtrack();
+    return *checkedUse;
 }
 
 bool StartMusicPaused()
 {
-    const bool checked = checkedAhead;
-    checkedAhead = false;
     // A volume of 0 (or below, or not a number) means no sound system at all, as does disabled
     // music: then the track is not even read.
     if (!settings.musicEnabled || !(settings.musicVolume > 0.0f))
         return false;
-    // A capture opened before loading has checked the track already: it is named once.
-    if (!checked)
-        CheckSoundtrack();
-    if (brokenTrackPlays == false)
+    const SoundtrackUse use = *(checkedUse = CheckSoundtrack());
+    if (use == SoundtrackUse::Silent)
         return false;
     ReleaseMusic();
     musicSystem = musicStreamFactory();
@@ -101,7 +91,7 @@ bool StartMusicPaused()
         return GiveUp(path);
     // A whole track shorter than the show: the show goes on in silence after it.
     const double seconds = musicSystem->Duration();
-    if (!brokenTrackPlays && seconds >= 0.0 && seconds < ShowSeconds) {
+    if (use == SoundtrackUse::Whole && seconds >= 0.0 && seconds < ShowSeconds) {
         char reason[64];
         std::snprintf(reason, sizeof reason, "the track ends after %.1f s", seconds);
         platform::Warning(MusicFile, reason, "the rest of the show plays in silence");

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <optional>
 
 namespace platform {
 class MusicStream;
@@ -11,10 +10,15 @@ bool StartMusicPaused();  // false when music is off, or no device or no file (o
 void UnpauseMusic();
 void UpdateMusic();
 void ReleaseMusic();
-// What the last check of the track found (checking it first when none has run, and then the
-// coming StartMusicPaused uses that check): nothing when it is whole; when it is missing, cut or
-// damaged (said in its one warning), whether any of it plays.
-std::optional<bool> BrokenSoundtrackPlays();
+// What the show does with its soundtrack, as the check of the whole track found it. A track
+// that is not whole is named in one warning line by the check.
+enum class SoundtrackUse {
+    Whole,             // it plays as it is
+    PlaysWhatDecodes,  // cut or damaged: what of it decodes plays, then silence
+    Silent,            // missing or unplayable: the show goes without it
+};
+// What the last check of the track found, checking it first when none has run.
+SoundtrackUse CheckedSoundtrackUse();
 
 // Where StartMusicPaused gets its sound system; tests install a fake. Null restores the real one.
 using MusicStreamFactory = std::unique_ptr<platform::MusicStream> (*)();

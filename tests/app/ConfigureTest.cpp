@@ -1,5 +1,5 @@
-#include "app/Benchmark.h"
-#include "app/Capture.h"
+#include "app/benchmark/Benchmark.h"
+#include "app/capture/Capture.h"
 #include "app/Configure.h"
 #include "app/ProgramConfig.h"
 #include "app/Usage.h"

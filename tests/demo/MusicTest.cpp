@@ -167,23 +167,24 @@ TEST_F(Music, ABrokenTrackIsNamedOnceAndAnUnplayableOneIsNotOpened)
     struct Case {
         const char* name;
         std::string bytes;
-        bool plays;
+        SoundtrackUse use;
         const char* says;
     };
     const Case cases[] = {
-        {"cut", bytes.substr(0, bytes.size() * 2 / 5), true, "playing its first"},
-        {"empty", "", false, "playing without music"},
+        {"cut", bytes.substr(0, bytes.size() * 2 / 5), SoundtrackUse::PlaysWhatDecodes, "playing its first"},
+        {"empty", "", SoundtrackUse::Silent, "playing without music"},
     };
     for (bool enabled : {true, false})
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (enabled ? ", music on" : ", music off"));
+            const bool plays = c.use != SoundtrackUse::Silent;
             fake = FakeLog{};
             settings.musicEnabled = enabled;
             std::ofstream(track, std::ios::binary) << c.bytes;
             testing::internal::CaptureStderr();
-            EXPECT_EQ(StartMusicPaused(), enabled && c.plays);
+            EXPECT_EQ(StartMusicPaused(), enabled && plays);
             const std::string warning = testing::internal::GetCapturedStderr();
-            EXPECT_EQ(fake.created, enabled && c.plays ? 1 : 0);
+            EXPECT_EQ(fake.created, enabled && plays ? 1 : 0);
             if (!enabled) {
                 EXPECT_EQ(warning, "");
                 continue;
@@ -191,7 +192,7 @@ TEST_F(Music, ABrokenTrackIsNamedOnceAndAnUnplayableOneIsNotOpened)
             EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
             EXPECT_EQ(warning.rfind("ZORVEX: Data/DP by Dorv.ogg: ", 0), 0u) << warning;
             EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
-            EXPECT_EQ(BrokenSoundtrackPlays(), std::optional<bool>(c.plays));
+            EXPECT_EQ(CheckedSoundtrackUse(), c.use);
             ReleaseMusic();
         }
 }

@@ -1,4 +1,4 @@
-#include "app/PartialFile.h"
+#include "app/capture/PartialFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/VideoCheck.h"
+#include "app/capture/VideoCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/Benchmark.h"
+#include "app/benchmark/Benchmark.h"
 
-#include "app/AllocationCount.h"
-#include "app/PartialFile.h"
+#include "app/benchmark/AllocationCount.h"
+#include "app/capture/PartialFile.h"
 #include "app/Shell.h"
 #include "core/DemoClock.h"
 #include "core/SceneState.h"

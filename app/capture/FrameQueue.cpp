@@ -1,4 +1,4 @@
-#include "app/FrameQueue.h"
+#include "app/capture/FrameQueue.h"
 
 #include "platform/Console.h"
 

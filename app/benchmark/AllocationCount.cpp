@@ -1,4 +1,4 @@
-#include "app/AllocationCount.h"
+#include "app/benchmark/AllocationCount.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 // The capture's frame queue: deliveries keep the order of the pushes however the workers finish
 // preparing, the number of frames held stays bounded, and a failure stops what follows.
-#include "app/FrameQueue.h"
+#include "app/capture/FrameQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/PartialFile.h"
+#include "app/capture/PartialFile.h"
 
 #include "Common/SystemFiles.h"
 #include "platform/ChildProcess.h"
