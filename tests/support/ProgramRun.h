@@ -9,14 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -132,8 +135,11 @@ struct Run {
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Set only when it differs, so that runs started side by side never rewrite the environment
+        // another is reading.
+        for (const auto& [name, value] : {std::pair{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}})
+            if (const char* now = std::getenv(name); !now || std::string(now) != value)
+                setenv(name, value, 1);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -183,11 +189,12 @@ struct Outcome {
     std::string out, err;
 };
 
-// A Run to its end, its logs in a folder of their own; `limit`, when given, bounds how long.
+// A Run to its end, its logs in a folder of their own (runs may be started side by side);
+// `limit`, when given, bounds how long.
 inline Outcome RunToEnd(const std::vector<std::string>& options, const std::string& shell = "",
                         const std::string& program = Zorvex(), std::chrono::seconds limit = std::chrono::seconds(0))
 {
-    static int runs = 0;
+    static std::atomic<int> runs{0};
     Run run(Fresh("run-" + std::to_string(runs++)), options, shell, program);
     Outcome outcome;
     outcome.exitCode = limit.count() > 0 ? run.Wait(limit) : run.Wait();
