@@ -146,10 +146,16 @@ bool CreateDevice()
 }
 
 // Loading, then a rehearsal of every look, one step per turn of the loop. The rehearsal puts back
-// everything it changes, so ZORVEX_SKIP_REHEARSAL (for the test that checks this) changes no frame.
+// everything it changes, so skipping it changes no frame: the test build's ZORVEX_SKIP_REHEARSAL
+// is there for the test that checks this.
 size_t LoadingSteps()
 {
-    return LoadStepCount() + (std::getenv("ZORVEX_SKIP_REHEARSAL") ? 0 : RehearsalLookCount());
+#ifdef ZORVEX_TEST_SWITCHES
+    const bool rehearse = !std::getenv("ZORVEX_SKIP_REHEARSAL");
+#else
+    constexpr bool rehearse = true;
+#endif
+    return LoadStepCount() + (rehearse ? RehearsalLookCount() : 0);
 }
 
 // False when the program cannot go on. A step waits until the driver has finished the last

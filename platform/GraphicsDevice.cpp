@@ -531,18 +531,13 @@ void GlDevice::SurfaceDestroyed(const GlSurface* surface)
         SetRenderTarget(0, backBuffer_.get());
 }
 
-void GlDevice::ReadBackBuffer(std::vector<uint8_t>& rgb)
-{
-    rgb.resize(size_t(width_) * height_ * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTextureImage(backColour_, 0, GL_RGB, GL_UNSIGNED_BYTE, GLsizei(rgb.size()), rgb.data());
-}
-
 #ifdef __EMSCRIPTEN__
 void GlDevice::StartReadBack()
 {
     PendingRead read;
-    ReadBackBuffer(read.rgb);
+    read.rgb.resize(size_t(width_) * height_ * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureImage(backColour_, 0, GL_RGB, GL_UNSIGNED_BYTE, GLsizei(read.rgb.size()), read.rgb.data());
     reads_.push_back(std::move(read));
 }
 
@@ -611,11 +606,6 @@ std::unique_ptr<gfx::Device> CreateDevice(Window& window)
 std::string DeviceFailure(gfx::Device& device)
 {
     return static_cast<gfx::GlDevice&>(device).Failure();
-}
-
-void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb)
-{
-    static_cast<gfx::GlDevice&>(device).ReadBackBuffer(rgb);
 }
 
 void StartReadBack(gfx::Device& device)

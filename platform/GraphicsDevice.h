@@ -104,7 +104,6 @@ public:
     bool ReportsBuilds() const { return reportsBuilds_; }
     // The driver's anisotropic filtering limit; 1 where it offers none.
     float MaxAnisotropy() const { return maxAnisotropy_; }
-    void ReadBackBuffer(std::vector<uint8_t>& rgb);
     void StartReadBack();
     void FinishReadBack(std::vector<uint8_t>& rgb);
     // A fence after what has been drawn so far, and whether the driver has passed it (true when

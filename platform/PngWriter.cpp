@@ -63,12 +63,6 @@ void PngFree(void* block)
 
 namespace platform {
 
-bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb)
-{
-    std::vector<uint8_t> png;
-    return EncodePng(width, height, rgb, png) && WriteEncodedPng(path, png);
-}
-
 bool WriteEncodedPng(const std::string& path, const std::vector<uint8_t>& png)
 {
     // Written through our own file opening, which takes UTF-8 names on every system.

@@ -62,11 +62,9 @@ std::unique_ptr<gfx::Device> CreateDevice(Window& window);
 // made (the driver out of memory, a render target incomplete): the picture would be lost or the
 // driver crash, so the run ends.
 std::string DeviceFailure(gfx::Device& device);
-// Reads the back buffer as tightly packed RGB8 rows, top row first (capture).
-void ReadBackBuffer(gfx::Device& device, std::vector<uint8_t>& rgb);
-// The same without stalling the drawing: StartReadBack has the driver copy the picture just drawn
-// aside, and FinishReadBack hands back the oldest picture started, in the same form as
-// ReadBackBuffer, waiting only for what the driver has not finished yet. The caller bounds how
+// The capture's read-back, without stalling the drawing: StartReadBack has the driver copy the
+// picture just drawn aside, and FinishReadBack hands back the oldest picture started as tightly
+// packed RGB8 rows, top row first, waiting only for what the driver has not finished yet. The caller bounds how
 // many are pending (each holds one back buffer's worth of memory).
 void StartReadBack(gfx::Device& device);
 void FinishReadBack(gfx::Device& device, std::vector<uint8_t>& rgb);
@@ -102,11 +100,8 @@ std::vector<DisplayMode> ListDisplayModes();  // default display, usable modes o
 std::vector<DisplayMode> UsableDisplayModes(const std::vector<DisplayMode>& modes);
 DisplayMode DesktopDisplayMode();
 
-// PNG of RGB8 rows, top row first; false when it cannot be written, with errno saying why when
-// the system refused it.
-bool WritePng(const std::string& path, uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb);
-// The same PNG in memory (false, with `png` empty, when memory runs out), and written as it is
-// (errno saying why when that fails).
+// PNG of RGB8 rows, top row first, in memory (false, with `png` empty, when the size does not
+// match the pixels or memory runs out), and written as it is (errno saying why when that fails).
 bool EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgb, std::vector<uint8_t>& png);
 bool WriteEncodedPng(const std::string& path, const std::vector<uint8_t>& png);
 

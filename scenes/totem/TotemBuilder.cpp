@@ -303,7 +303,6 @@ TotemSegment MirrorSegment(const TotemSegment& source)
     const uint32_t rows = source.endRow - source.startRow;
     copy.startRow = source.endRow;
     copy.endRow = copy.startRow + rows;
-    copy.mirrored = true;
     copy.sprites = source.sprites;
     // Upside down within the segment's height; the cells stay the source's.
     const float height = static_cast<float>(rows) * layout.cellSize;

@@ -97,8 +97,7 @@ static_assert(sizeof(TotemSprite) == 148);
 
 struct TotemSegment {
     uint32_t startRow = 0;
-    uint32_t endRow = 0;    // exclusive
-    bool mirrored = false;  // a vertically mirrored copy of the segment before it
+    uint32_t endRow = 0;  // exclusive
     std::vector<TotemSprite> sprites;
 };
 

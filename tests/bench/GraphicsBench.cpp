@@ -7,6 +7,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Window.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ void ReadBackBuffer(benchmark::State& state)
     std::vector<uint8_t> rgb;
     for (auto _ : state) {
         stage.device->Clear(gfx::ClearTarget, 0xFF102030, 1.0f, 0);
-        platform::ReadBackBuffer(*stage.device, rgb);
+        pictures::ReadBackBuffer(*stage.device, rgb);
     }
 }
 BENCHMARK(ReadBackBuffer)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
@@ -103,7 +104,7 @@ void SmallDraws(benchmark::State& state)
         effect->EndPass();
         effect->End();
         std::vector<uint8_t> rgb;
-        platform::ReadBackBuffer(*stage.device, rgb);  // waits for the draws to finish
+        pictures::ReadBackBuffer(*stage.device, rgb);  // waits for the draws to finish
     }
     state.SetItemsProcessed(state.iterations() * draws);
 }

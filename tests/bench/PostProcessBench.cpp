@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/ChainStage.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void PostProcessFrame(benchmark::State& state)
             if (variant == Chain)
                 RunPostProcess();
         }
-        platform::ReadBackBuffer(*device, rgb);
+        pictures::ReadBackBuffer(*device, rgb);
     }
 }
 BENCHMARK(PostProcessFrame)

@@ -2,6 +2,7 @@
 // round spot whose size follows the screen height, with no ring of ghost copies around it.
 #include "core/DemoClock.h"
 #include "tests/support/ChainStage.h"
+#include "tests/support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ Spot BlurredDisc(uint32_t width, uint32_t height)
     stage.ComposeScene(*disc);
     RunPostProcess();
     Spot spot{width, height, {}};
-    platform::ReadBackBuffer(*device, spot.rgb);
+    pictures::ReadBackBuffer(*device, spot.rgb);
     composition = CompositionParameters{};
     return spot;
 }

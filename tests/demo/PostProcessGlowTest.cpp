@@ -2,6 +2,7 @@
 // the final pass with light around it when the glow is on, and with a hard edge when it is off.
 #include "core/DemoClock.h"
 #include "tests/support/ChainStage.h"
+#include "tests/support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ protected:
         stage->ComposeScene(*square);
         RunPostProcess();
         std::vector<uint8_t> rgb;
-        platform::ReadBackBuffer(*device, rgb);
+        pictures::ReadBackBuffer(*device, rgb);
         return rgb;
     }
 

@@ -13,6 +13,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Window.h"
+#include "tests/support/Pictures.h"
 
 namespace testgfx {
 
@@ -153,7 +154,7 @@ protected:
     static std::vector<uint8_t> ReadBack()
     {
         std::vector<uint8_t> rgb;
-        platform::ReadBackBuffer(*device, rgb);
+        pictures::ReadBackBuffer(*device, rgb);
         EXPECT_EQ(rgb.size(), size_t(Width) * Height * 3);
         return rgb;
     }

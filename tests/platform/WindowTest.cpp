@@ -4,6 +4,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/Window.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>
@@ -90,7 +91,7 @@ TEST(Window, WritePngKeepsPixelsAndRefusesBadInput)
     const TempFolder folder;
     const std::string path = folder / "pixels.png";
     const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30};  // 2x2, top row first
-    ASSERT_TRUE(platform::WritePng(path, 2, 2, rgb));
+    ASSERT_TRUE(pictures::WritePng(path, 2, 2, rgb));
     int w = 0, h = 0, channels = 0;
     uint8_t* read = stbi_load(path.c_str(), &w, &h, &channels, 3);
     ASSERT_NE(read, nullptr);
@@ -99,8 +100,8 @@ TEST(Window, WritePngKeepsPixelsAndRefusesBadInput)
     EXPECT_EQ(std::vector<uint8_t>(read, read + 12), rgb);
     stbi_image_free(read);
 
-    EXPECT_FALSE(platform::WritePng(path, 4, 4, rgb)) << "too few pixels";
-    EXPECT_FALSE(platform::WritePng("/nonexistent-folder/x.png", 2, 2, rgb));
+    EXPECT_FALSE(pictures::WritePng(path, 4, 4, rgb)) << "too few pixels";
+    EXPECT_FALSE(pictures::WritePng("/nonexistent-folder/x.png", 2, 2, rgb));
 }
 
 // stb's encoder does not look at what most of its allocations return: with the memory capped a

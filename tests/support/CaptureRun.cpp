@@ -1,11 +1,11 @@
 #include "tests/support/CaptureRun.h"
+#include "tests/support/ProgramRun.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,18 +17,24 @@ CaptureRun CaptureTo(const std::string& path, uint32_t width, uint32_t height, d
 {
     CaptureRun run;
     run.folder = path;
-    const std::string logPath = path + ".stderr.txt";
-    std::ostringstream command;
-    command << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " << environment << " '" << ZORVEX_BIN_DIR << "/zorvex'"
-            << " --ResX=" << width << " --ResY=" << height << " --RefreshRate=60 --FullScreen=false"
-            << " --Capture='" << path << "' --CaptureStart=" << start << " --CaptureEnd=" << end << " " << options
-            << " 2>'" << logPath << "'";
-    const int status = std::system(command.str().c_str());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream logFile(logPath);
-    run.log.assign(std::istreambuf_iterator<char>(logFile), std::istreambuf_iterator<char>());
-    std::error_code ignored;
-    std::filesystem::remove(logPath, ignored);
+    // The seconds as a stream writes them: "0.1", "128".
+    const auto seconds = [](double value) {
+        std::ostringstream text;
+        text << value;
+        return text.str();
+    };
+    std::vector<std::string> arguments = {"--ResX=" + std::to_string(width),
+                                          "--ResY=" + std::to_string(height),
+                                          "--RefreshRate=60",
+                                          "--FullScreen=false",
+                                          "--Capture=" + path,
+                                          "--CaptureStart=" + seconds(start),
+                                          "--CaptureEnd=" + seconds(end)};
+    for (const std::string& option : program::Words(options))
+        arguments.push_back(option);
+    const program::Outcome outcome = program::RunToEnd(arguments, environment.empty() ? "" : "export " + environment);
+    run.exitCode = outcome.exitCode;
+    run.log = outcome.err;
     return run;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The real program started headless beside the test (POSIX): its stderr and stdout go to files,
-// and the test decides when to signal it or wait for it.
+// The real program (or another the test names) started headless beside the test (POSIX): its
+// stderr and stdout go to files, and the test decides when to signal it or wait for it.
 #include "tests/support/TempFolder.h"
 
 #include <fcntl.h>
@@ -9,11 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -94,17 +100,34 @@ inline bool Gone(pid_t pid)
     return stat.empty() || (close != std::string::npos && stat.compare(close + 2, 1, "Z") == 0);
 }
 
-// A run of zorvex with `options`, its stderr in `logs`/stderr.txt and its stdout beside it.
-// `shell`, when given, runs first in the program's own process, which then becomes the program:
-// "ulimit -n 8", "cd FOLDER", "export PATH=...".
+// The build's program, which a run starts unless told another.
+inline std::string Zorvex()
+{
+    return std::string(ZORVEX_BIN_DIR) + "/zorvex";
+}
+
+// The words of a command line without quotes: "--ResX=64 --ResY=36" as two options.
+inline std::vector<std::string> Words(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// A run of `program` (zorvex unless given) with `options`, its stderr in `logs`/stderr.txt and
+// its stdout beside it, reading nothing. `shell`, when given, runs first in the program's own
+// process, which then becomes the program: "ulimit -n 8", "cd FOLDER", "export PATH=...".
 struct Run {
     pid_t pid = -1;
     std::filesystem::path err, out;
 
-    Run(const std::filesystem::path& logs, const std::vector<std::string>& options, const std::string& shell = "")
+    Run(const std::filesystem::path& logs, const std::vector<std::string>& options, const std::string& shell = "",
+        const std::string& program = Zorvex())
         : err(logs / "stderr.txt"), out(logs / "stdout.txt")
     {
-        std::vector<std::string> args = {std::string(ZORVEX_BIN_DIR) + "/zorvex"};
+        std::vector<std::string> args = {program};
         if (!shell.empty())
             args.insert(args.begin(), {"/bin/sh", "-c", shell + "\nexec \"$0\" \"$@\""});
         args.insert(args.end(), options.begin(), options.end());
@@ -112,10 +135,14 @@ struct Run {
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Set only when it differs, so that runs started side by side never rewrite the environment
+        // another is reading.
+        for (const auto& [name, value] : {std::pair{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}})
+            if (const char* now = std::getenv(name); !now || std::string(now) != value)
+                setenv(name, value, 1);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
@@ -131,6 +158,17 @@ struct Run {
             reaped = waitpid(pid, &status, 0) == pid;
         return reaped && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    // The same, killing it first when it has not ended within `limit`: a hang is a failure, not
+    // a wait.
+    int Wait(std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!Ended() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Ended())
+            kill(pid, SIGKILL);
+        return Wait();
+    }
     // Whether it has ended, without waiting.
     bool Ended()
     {
@@ -143,5 +181,26 @@ private:
     int status = 0;
     bool reaped = false;
 };
+
+// What a run left once it ended: its exit status (-1 when a signal or the time limit ended it),
+// its stdout and its stderr.
+struct Outcome {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// A Run to its end, its logs in a folder of their own (runs may be started side by side);
+// `limit`, when given, bounds how long.
+inline Outcome RunToEnd(const std::vector<std::string>& options, const std::string& shell = "",
+                        const std::string& program = Zorvex(), std::chrono::seconds limit = std::chrono::seconds(0))
+{
+    static std::atomic<int> runs{0};
+    Run run(Fresh("run-" + std::to_string(runs++)), options, shell, program);
+    Outcome outcome;
+    outcome.exitCode = limit.count() > 0 ? run.Wait(limit) : run.Wait();
+    outcome.out = ReadFile(run.out);
+    outcome.err = run.Log();
+    return outcome;
+}
 
 }  // namespace program

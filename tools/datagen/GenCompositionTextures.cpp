@@ -1,11 +1,10 @@
 // The textures of the composition: the film grain of the final pass ("Noise.dds") and the
 // vignette of the overlay ("TunnelVision.dds").
 #include "tools/datagen/lib/DdsWriter.h"
+#include "tools/datagen/lib/GeneratorMain.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <string>
 
 namespace {
@@ -70,17 +69,8 @@ datagen::Image MakeTunnelVision()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <DataDir>\n", argv[0]);
-        return 2;
-    }
-    try {
-        const std::string data = argv[1];
+    return datagen::GeneratorMain(argc, argv, "GenCompositionTextures", [](const std::string& data) {
         datagen::WriteDds(data + "/Noise.dds", MakeNoise(), false);
         datagen::WriteDds(data + "/TunnelVision.dds", MakeTunnelVision());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -1,11 +1,10 @@
 // Writes Flare.dds: the glow at the end of the fluid tunnel. A hot white core in a warm halo,
 // with six faint rays, falling to black at the edges (the texture is sampled with wrapping).
 #include "tools/datagen/lib/DdsWriter.h"
+#include "tools/datagen/lib/GeneratorMain.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <string>
 
 namespace {
@@ -42,15 +41,7 @@ datagen::Image MakeFlare()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: GenFlare <DataDir>\n");
-        return 1;
-    }
-    try {
-        datagen::WriteDds(std::string(argv[1]) + "/Flare.dds", MakeFlare());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "GenFlare: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return datagen::GeneratorMain(argc, argv, "GenFlare", [](const std::string& dataDir) {
+        datagen::WriteDds(dataDir + "/Flare.dds", MakeFlare());
+    });
 }

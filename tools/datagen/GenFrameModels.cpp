@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "tools/datagen/lib/DdsWriter.h"
+#include "tools/datagen/lib/GeneratorMain.h"
 
 namespace {
 
@@ -527,21 +527,13 @@ ObjWriter Framework()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: GenFrameModels <DataDir>\n");
-        return 1;
-    }
-    const std::string folder = std::string(argv[1]) + "/Frame/";
-    try {
+    return datagen::GeneratorMain(argc, argv, "GenFrameModels", [](const std::string& dataDir) {
+        const std::string folder = dataDir + "/Frame/";
         Tube().Save(folder + "Tube.obj");
         CeilLines().Save(folder + "CeilLines.obj");
         Tower().Save(folder + "Tower.obj");
         Needles().Save(folder + "Needles.obj");
         Flower().Save(folder + "Flower.obj");
         Framework().Save(folder + "Framework.obj");
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "GenFrameModels: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

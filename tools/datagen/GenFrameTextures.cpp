@@ -1,11 +1,10 @@
 // Writes the Frame scene's textures: the round ending sprite and the two face textures.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <string>
 
 #include "tools/datagen/lib/DdsWriter.h"
+#include "tools/datagen/lib/GeneratorMain.h"
 #include "tools/datagen/lib/Noise.h"
 
 namespace {
@@ -72,18 +71,9 @@ datagen::Image LineTriangles()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: GenFrameTextures <DataDir>\n");
-        return 1;
-    }
-    const std::string data = argv[1];
-    try {
+    return datagen::GeneratorMain(argc, argv, "GenFrameTextures", [](const std::string& data) {
         datagen::WriteDds(data + "/Ending.dds", EndingSprite());
         datagen::WriteDds(data + "/LineTriangles.dds", LineTriangles());
         datagen::WriteDds(data + "/Rubber.dds", Rubber());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "GenFrameTextures: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -4,13 +4,12 @@
 // filtering and mipmaps never bring fringes in from the transparent surroundings.
 #include "scenes/landscape/LandscapeAtlas.h"
 #include "tools/datagen/lib/DdsWriter.h"
+#include "tools/datagen/lib/GeneratorMain.h"
 #include "tools/datagen/lib/Noise.h"
 #include "tools/datagen/lib/Raster.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <functional>
 #include <string>
 
@@ -825,12 +824,7 @@ Image MakeBackground(const Palette& p, uint32_t seed)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: GenLandscape <DataDir>\n");
-        return 1;
-    }
-    const std::string dataDir = argv[1];
-    try {
+    return datagen::GeneratorMain(argc, argv, "GenLandscape", [](const std::string& dataDir) {
         const Palette palettes[4] = {
             {"Blue",
              {0.02f, 0.04f, 0.16f, 1},
@@ -857,9 +851,5 @@ int main(int argc, char** argv)
             WriteDds(dataDir + "/Landscape/Bkg_" + palettes[i].name + ".dds",
                      MakeBackground(palettes[i], 1234u + i * 977u));
         WriteDds(dataDir + "/Landscape/LandscapeAssets.dds", MakeAtlas());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "GenLandscape: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -3,8 +3,6 @@
 // show ends), limited and encoded as Ogg Vorbis.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <future>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "tools/datagen/lib/DdsWriter.h"
 #include "tools/datagen/lib/Effects.h"
 #include "tools/datagen/lib/Filter.h"
+#include "tools/datagen/lib/GeneratorMain.h"
 #include "tools/datagen/lib/Instruments.h"
 #include "tools/datagen/lib/OggVorbisWriter.h"
 
@@ -512,12 +511,8 @@ StereoBuffer MixDown(const Score& score)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: GenSoundtrack <DataDir>\n");
-        return 2;
-    }
-    try {
-        const std::string path = std::string(argv[1]) + "/DP by Dorv.ogg";
+    return datagen::GeneratorMain(argc, argv, "GenSoundtrack", [](const std::string& dataDir) {
+        const std::string path = dataDir + "/DP by Dorv.ogg";
         MakeParentFolders(path);  // before the rendering, so a bad folder fails at once
         Score score;
         ComposeDrums(score);
@@ -530,9 +525,5 @@ int main(int argc, char** argv)
         options.serialNumber = 0x5A4F5256;
         options.tags = {{"TITLE", "DP"}, {"ARTIST", "Dorv"}};
         WriteOggVorbis(path, track, options);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "GenSoundtrack: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+    });
 }

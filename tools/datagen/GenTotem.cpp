@@ -4,11 +4,10 @@
 #include "scenes/totem/TotemBuilder.h"
 #include "tools/datagen/lib/DdsWriter.h"
 #include "tools/datagen/lib/FontRaster.h"
+#include "tools/datagen/lib/GeneratorMain.h"
 #include "tools/datagen/lib/ShapeSdf.h"
 
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -536,11 +535,7 @@ void PaintBanner(Image& atlas, const std::vector<uint8_t>& shared, uint32_t inde
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: GenTotem <DataDir>\n");
-        return 1;
-    }
-    try {
+    return datagen::GeneratorMain(argc, argv, "GenTotem", [](const std::string& dataDir) {
         const FontRaster font("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
         Image atlas(Totem::AtlasSize, Totem::AtlasSize, 0);
         const std::vector<uint8_t> shared = SharedTexels();
@@ -549,10 +544,6 @@ int main(int argc, char** argv)
             PaintTile(atlas, shared, i, motifs[i]);
         for (uint32_t i = 0; i < Totem::BannerCount; ++i)
             PaintBanner(atlas, shared, Totem::FirstBannerTile + i, font, bannerWords[i]);
-        WriteDds(std::string(argv[1]) + "/TotemAssets.dds", atlas);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "GenTotem: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+        WriteDds(dataDir + "/TotemAssets.dds", atlas);
+    });
 }

@@ -5,10 +5,9 @@
 // decide on. Each case runs the real program in a folder of its own (the program, and Data/
 // beside it with the one broken file), two at a time.
 #include "tests/support/CaptureRun.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -159,15 +158,12 @@ void RunCase(Case& c, const fs::path& root)
         }
     }
     const std::string output = (folder / (IsSoundtrack(c.file) ? "show.mkv" : "frames")).string();
-    const std::string log = (folder / "stderr.txt").string();
-    std::ostringstream command;
-    command << "cd '" << folder.string() << "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ./zorvex"
-            << " --ResX=64 --ResY=36 --CaptureRate=" << FramesPerSecond << " --Capture='" << output << "' 2>'" << log
-            << "'";
-    const int status = std::system(command.str().c_str());
-    c.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(log);
-    c.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const program::Outcome outcome = program::RunToEnd({"--ResX=64", "--ResY=36",
+                                                        "--CaptureRate=" + std::to_string(FramesPerSecond),
+                                                        "--Capture=" + output},
+                                                       "cd '" + folder.string() + "'", (folder / "zorvex").string());
+    c.exitCode = outcome.exitCode;
+    c.log = outcome.err;
     render::CaptureRun run;
     run.folder = output;
     if (c.file == LandscapeAtlas)

@@ -3,15 +3,13 @@
 // the driver's limits or larger than the memory the process may use. Nothing hangs or crashes:
 // a data file is named in its one warning and the show plays on; Config.dat and a size the program
 // cannot draw end the run at once with a line that says why, and leave no output behind.
-#include "tests/support/TempFolder.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,11 +34,8 @@ struct Outcome {
 Outcome RunInCopy(const std::string& name, const std::function<void(const fs::path& folder)>& prepare,
                   const std::string& options, const std::string& limit = "", const std::string& target = "out")
 {
-    static const TempFolder root;
     const fs::path bin = ZORVEX_BIN_DIR;
-    const fs::path folder = fs::path(root.Path()) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = program::Fresh(name);
     // Linked where the temporary folder shares the build's disk, else copied.
     const auto linkOrCopy = [](const fs::path& from, const fs::path& to) {
         std::error_code error;
@@ -51,17 +46,13 @@ Outcome RunInCopy(const std::string& name, const std::function<void(const fs::pa
     linkOrCopy(bin / "zorvex", folder / "zorvex");
     linkOrCopy(bin / "Data", folder / "Data");
     prepare(folder);
-    std::ostringstream command;
-    command << "cd '" << folder.string() << "' && " << (limit.empty() ? "" : limit + " && ")
-            << "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=2 timeout -s KILL 60 ./zorvex "
-            << options << " --Capture=" << target << " </dev/null 2>stderr.txt";
-    const int status = std::system(command.str().c_str());
+    const std::string shell = "cd '" + folder.string() + "'" + (limit.empty() ? "" : " && " + limit) +
+                              "\nexport LP_NUM_THREADS=2";
+    const program::Outcome run = program::RunToEnd(program::Words(options + " --Capture=" + target), shell,
+                                                   (folder / "zorvex").string(), std::chrono::seconds(60));
     Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (outcome.exitCode == 137)
-        outcome.exitCode = -1;  // killed by the timeout
-    std::ifstream in(folder / "stderr.txt");
-    outcome.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    outcome.exitCode = run.exitCode;
+    outcome.log = run.err;
     outcome.outputLeft = fs::exists(folder / target);
     fs::remove_all(folder);
     return outcome;

@@ -1,10 +1,9 @@
 // The program as a user starts it: information options, capture options it refuses before
 // anything runs, an output it cannot create, and a show without its data.
-#include "tests/support/CaptureRun.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,31 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string Program = std::string(ZORVEX_BIN_DIR) + "/zorvex";
+const std::string Program = program::Zorvex();
 
-struct ProgramResult {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-// Runs `program` with `arguments` (already quoted for the shell) headless, from `folder`.
-ProgramResult RunProgram(const std::string& program, const std::string& arguments, const TempFolder& folder)
+// Runs `program` with `arguments` headless, from `folder`.
+program::Outcome RunProgram(const std::string& program, const std::string& arguments, const TempFolder& folder)
 {
-    const std::string outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
-    const std::string command = "cd '" + folder.Path() + "' && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                program + "' " + arguments + " >'" + outPath + "' 2>'" + errPath + "'";
-    const int status = std::system(command.c_str());
-    ProgramResult run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const auto read = [](const std::string& path) {
-        std::ifstream in(path);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    run.out = read(outPath);
-    run.err = read(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return run;
+    return program::RunToEnd(program::Words(arguments), "cd '" + folder.Path() + "'", program);
 }
 
 size_t FilesIn(const std::string& folder)
@@ -70,7 +50,7 @@ TEST(ProgramRun, HelpAndVersionPrintAndEndWithoutRunning)
 {
     const TempFolder folder;
     for (const char* option : {"--help", "-h"}) {
-        const ProgramResult run = RunProgram(Program, option, folder);
+        const program::Outcome run = RunProgram(Program, option, folder);
         EXPECT_EQ(run.exitCode, 0) << option;
         EXPECT_EQ(run.out.rfind("Usage: zorvex [options]\n", 0), 0u) << run.out;
         for (const char* name :
@@ -81,7 +61,7 @@ TEST(ProgramRun, HelpAndVersionPrintAndEndWithoutRunning)
         EXPECT_EQ(run.err, "");
     }
     // Even after other options, and before any of them is looked at.
-    const ProgramResult version = RunProgram(Program, "--ResX=abc --version", folder);
+    const program::Outcome version = RunProgram(Program, "--ResX=abc --version", folder);
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, std::string("ZORVEX ") + ZORVEX_VERSION + "\n");
     EXPECT_EQ(version.err, "");
@@ -107,7 +87,7 @@ TEST(ProgramRun, CaptureOptionsThatCannotWorkEndAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const ProgramResult run = RunProgram(Program, display + c.arguments, folder);
+        const program::Outcome run = RunProgram(Program, display + c.arguments, folder);
         EXPECT_EQ(run.exitCode, 255);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(FilesIn(folder / "frames"), 0u);
@@ -123,7 +103,7 @@ TEST(ProgramRun, WithoutItsDataFolderTheProgramSaysWhereItLooked)
     const TempFolder folder;
     const fs::path copy = ProgramCopy(folder, false);
     for (const char* arguments : {"--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2", ""}) {
-        const ProgramResult run = RunProgram(copy, arguments, folder);
+        const program::Outcome run = RunProgram(copy, arguments, folder);
         EXPECT_EQ(run.exitCode, 255) << arguments;
         EXPECT_EQ(run.err, "The Data folder was not found: ZORVEX looked for it in " + (folder / "bin/Data") +
                                ".\nUnpack the whole archive, then start the program from the folder it was unpacked "
@@ -131,7 +111,7 @@ TEST(ProgramRun, WithoutItsDataFolderTheProgramSaysWhereItLooked)
         EXPECT_FALSE(fs::exists(folder / "frames"));
     }
     // The command line is read first: a faulty option is named as such.
-    const ProgramResult faulty = RunProgram(copy, "--ResX=abc", folder);
+    const program::Outcome faulty = RunProgram(copy, "--ResX=abc", folder);
     EXPECT_EQ(faulty.exitCode, 255);
     EXPECT_EQ(faulty.err, "Command line parameters syntax error.\n");
 }
@@ -141,9 +121,9 @@ TEST(ProgramRun, WithoutItsDataFolderTheProgramSaysWhereItLooked)
 TEST(ProgramRun, WithoutItsDataFilesTheShowStillPlays)
 {
     const TempFolder folder;
-    const ProgramResult run = RunProgram(ProgramCopy(folder, true),
-                                         "--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2",
-                                         folder);
+    const program::Outcome run = RunProgram(ProgramCopy(folder, true),
+                                            "--ResX=64 --ResY=36 --RefreshRate=60 --Capture=frames --CaptureRate=2",
+                                            folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(FilesIn(folder / "frames"), 256u) << "two frames a second for 128 seconds";
 
@@ -178,7 +158,7 @@ TEST(ProgramRun, WithoutItsDataFilesTheShowStillPlays)
 TEST(BenchmarkRun, TheFiguresGiveTheLoadAverageBesideTheTimes)
 {
     const TempFolder folder;
-    const ProgramResult run = RunProgram(Program, "--ResX=64 --ResY=36 --Benchmark=figures.json", folder);
+    const program::Outcome run = RunProgram(Program, "--ResX=64 --ResY=36 --Benchmark=figures.json", folder);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::smatch table;
     ASSERT_TRUE(std::regex_search(run.out, table,

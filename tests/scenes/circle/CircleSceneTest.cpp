@@ -15,6 +15,7 @@
 
 #include "core/DemoRandom.h"
 #include "tests/support/DeviceStage.h"
+#include "tests/support/Pictures.h"
 #include "tests/support/CircleSymmetry.h"
 #include "CircleTestSupport.h"
 
@@ -74,7 +75,7 @@ protected:
         device->SetRenderTarget(0, device->GetBackBuffer());
         Circle::Render();
         RgbImage image{static_cast<int>(Width), static_cast<int>(Height), {}};
-        platform::ReadBackBuffer(*device, image.rgb);
+        pictures::ReadBackBuffer(*device, image.rgb);
         return image;
     }
 

@@ -11,6 +11,7 @@
 #include "scenes/frame/Frame.h"
 #include "scenes/frame/FrameState.h"
 #include "tests/support/DeviceStage.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ protected:
         device->Clear(gfx::ClearTarget | gfx::ClearZBuffer, clear, 1.0f, 0);
         Frame::Render();
         std::vector<uint8_t> rgb;
-        platform::ReadBackBuffer(*device, rgb);
+        pictures::ReadBackBuffer(*device, rgb);
         return rgb;
     }
 
@@ -108,7 +109,7 @@ TEST_F(FrameDraw, EveryVariantShowsItsGradientAndItsEdges)
         Frame::Start(variant);
         const std::vector<uint8_t> rgb = Draw(beats[variant] * 60.0 / 136.0);
         if (folder)
-            platform::WritePng(std::string(folder) + "/frame_variant" + std::to_string(variant) + ".png", Width, Height,
+            pictures::WritePng(std::string(folder) + "/frame_variant" + std::to_string(variant) + ".png", Width, Height,
                                rgb);
 
         // The picture holds both the background's colours and clearly different ones: the structure.
@@ -136,7 +137,7 @@ TEST_F(FrameDraw, AnInactiveSceneLeavesTheTargetAndDepthUntouched)
     device->Clear(gfx::ClearTarget | gfx::ClearZBuffer, 0xFF204060, 0.0f, 0);
     Frame::Render();
     std::vector<uint8_t> rgb;
-    platform::ReadBackBuffer(*device, rgb);
+    pictures::ReadBackBuffer(*device, rgb);
     for (uint32_t y = 0; y < Height; y += 7)
         for (uint32_t x = 0; x < Width; x += 7) {
             const Rgb p = Pixel(rgb, x, y);
@@ -150,7 +151,7 @@ TEST_F(FrameDraw, AnInactiveSceneLeavesTheTargetAndDepthUntouched)
     Frame::Start(5);
     device->Clear(gfx::ClearTarget | gfx::ClearZBuffer, 0xFF000000, 0.0f, 0);
     Frame::Render();
-    platform::ReadBackBuffer(*device, rgb);
+    pictures::ReadBackBuffer(*device, rgb);
     size_t lit = 0;
     const Rgb level = Gradient(0.0f);
     for (uint32_t y = 0; y < Height; ++y)

@@ -1,4 +1,5 @@
 #include "scenes/totem/TotemBuilder.h"
+#include "tests/scenes/totem/MirroredCopies.h"
 
 #include "core/DemoRandom.h"
 
@@ -159,11 +160,11 @@ TEST_F(TotemBuilder, MirroredCopyShowsTheSourceUpsideDownBelowIt)
 {
     DemoRandom::state = 5;
     std::deque<TotemSegment> queue;
-    while (queue.size() < 2 || !queue.back().mirrored)
+    while (!IsMirroredCopy(queue, queue.size() - 1))
         BuildSegment(queue);
     const TotemSegment& copy = queue.back();
     const TotemSegment& source = queue[queue.size() - 2];
-    EXPECT_FALSE(source.mirrored);
+    EXPECT_FALSE(IsMirroredCopy(queue, queue.size() - 2));
     const uint32_t rows = source.endRow - source.startRow;
     EXPECT_EQ(copy.startRow, source.endRow);
     EXPECT_EQ(copy.endRow - copy.startRow, rows);

@@ -1,5 +1,6 @@
 #include "scenes/totem/Totem.h"
 #include "scenes/totem/TotemState.h"
+#include "tests/scenes/totem/MirroredCopies.h"
 
 #include "core/DemoRandom.h"
 #include "core/Settings.h"
@@ -71,11 +72,14 @@ TEST_F(TotemScene, StartFillsTheScreenFromRowZero)
         EXPECT_EQ(state.segmentQueue[i].startRow, state.segmentQueue[i - 1].endRow);
     EXPECT_GE(state.segmentQueue.back().endRow, 16u);
     // The last build began above the bottom edge: nothing more than needed was built.
-    const size_t lastBuild = state.segmentQueue.size() - (state.segmentQueue.back().mirrored ? 2 : 1);
-    EXPECT_LT(state.segmentQueue[lastBuild].startRow, 16u);
-    EXPECT_EQ(layout.buildCount, state.segmentQueue.size() - (state.segmentQueue.back().mirrored ? 1 : 0) -
-                                     std::count_if(state.segmentQueue.begin(), state.segmentQueue.end() - 1,
-                                                   [](const TotemSegment& s) { return s.mirrored; }));
+    const std::deque<TotemSegment>& queue = state.segmentQueue;
+    const bool lastIsCopy = IsMirroredCopy(queue, queue.size() - 1);
+    const size_t lastBuild = queue.size() - (lastIsCopy ? 2 : 1);
+    EXPECT_LT(queue[lastBuild].startRow, 16u);
+    size_t copies = 0;
+    for (size_t i = 0; i + 1 < queue.size(); ++i)
+        copies += IsMirroredCopy(queue, i) ? 1 : 0;
+    EXPECT_EQ(layout.buildCount, queue.size() - (lastIsCopy ? 1 : 0) - copies);
 
     // A dark, opaque background.
     EXPECT_EQ(state.backgroundColour >> 24, 0xFFu);
@@ -216,7 +220,7 @@ TEST_F(TotemScene, RetintedSpritesOfAMirroredCopyReturnToTheirCells)
 {
     DemoRandom::state = 5;
     std::deque<TotemSegment> queue;
-    while (queue.empty() || !queue.back().mirrored)
+    while (!IsMirroredCopy(queue, queue.size() - 1))
         BuildSegment(queue);
     TotemSegment& copy = queue.back();
     const uint32_t rows = copy.endRow - copy.startRow;

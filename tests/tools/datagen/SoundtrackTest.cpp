@@ -2,6 +2,7 @@
 #include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/datagen/AudioMeasures.h"
 
@@ -354,8 +355,7 @@ std::vector<char> ReadBytes(const std::filesystem::path& path)
 
 int RunGenerator(const std::filesystem::path& dataDir)
 {
-    const std::string command = std::string("\"") + GEN_SOUNDTRACK + "\" \"" + dataDir.string() + "\" 2>/dev/null";
-    return std::system(command.c_str());
+    return program::RunToEnd({dataDir.string()}, "", GEN_SOUNDTRACK).exitCode;
 }
 
 TEST(SoundtrackGenerator, RendersTheSameBytesEveryTime)
@@ -369,6 +369,18 @@ TEST(SoundtrackGenerator, RendersTheSameBytesEveryTime)
     EXPECT_TRUE(again == built) << "sizes " << again.size() << " and " << built.size();
     // Nothing but the track is left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+}
+
+// Every generator shares one shell: a command line without exactly one data folder is a usage
+// error, with the status and the line of one.
+TEST(SoundtrackGenerator, AWrongCommandLineIsAUsageError)
+{
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"Data", "More"}}) {
+        SCOPED_TRACE(arguments.size());
+        const program::Outcome run = program::RunToEnd(arguments, "", GEN_SOUNDTRACK);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "usage: GenSoundtrack <DataDir>\n");
+    }
 }
 
 TEST(SoundtrackGenerator, ReportsFailureWhenTheDataFolderCannotBeMade)
