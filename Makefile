@@ -122,15 +122,14 @@ contact-sheet: build
 	scripts/contact-sheet $(BUILD)/bin/zorvex docs/contact-sheet.jpg
 
 # --- the browser build: the same program as WebAssembly, served as a static site.
-# The data generators stay native: the site packs the native build's Data/ as one data package.
-# Every file but index.html gets a content hash in its name (web/fingerprint.mjs), and every file
-# of 1 KiB or more a .br and a .gz beside it, for servers that send them as they are (web/serve.mjs
+# The data generators stay native: the site packs the native build's Data/ as one data package
+# (packaging/site). Every file but index.html gets a content hash in its name, and every file of
+# 1 KiB or more a .br and a .gz beside it, for servers that send them as they are (web/serve.mjs
 # does).
 WEB_BUILD ?= build-web
 SITE = $(WEB_BUILD)/site
 # Debian's emscripten needs Debian's node modules (acorn), which another node on PATH lacks.
 EMENV = NODE_PATH=/usr/share/nodejs
-FILE_PACKAGER = /usr/share/emscripten/tools/file_packager
 
 $(WEB_BUILD)/CMakeCache.txt: | deps
 	$(EMENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -138,7 +137,7 @@ $(WEB_BUILD)/CMakeCache.txt: | deps
 # The site is packed again only when one of its files or the native Data/ is newer than the last
 # packing: packing and compressing take a minute or two.
 SITE_STAMP = $(WEB_BUILD)/site.stamp
-SITE_INPUTS = web/index.html web/fit-size.js web/page.js web/fingerprint.mjs web/compress.mjs \
+SITE_INPUTS = packaging/site web/index.html web/fit-size.js web/page.js web/fingerprint.mjs web/compress.mjs \
 	$(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(BUILD)/bin/Data
 
 web: build $(WEB_BUILD)/CMakeCache.txt
@@ -151,15 +150,7 @@ web: build $(WEB_BUILD)/CMakeCache.txt
 	fi
 
 pack-web:
-	rm -rf $(SITE).new && mkdir -p $(SITE).new
-	cd $(SITE).new && $(EMENV) $(FILE_PACKAGER) zorvex.data --preload $(CURDIR)/$(BUILD)/bin/Data@/Data \
-		--js-output=zorvex-data.js --no-node
-	cp web/index.html web/fit-size.js web/page.js $(WEB_BUILD)/bin/zorvex.js $(WEB_BUILD)/bin/zorvex.wasm $(SITE).new/
-	node web/fingerprint.mjs $(SITE).new
-	node web/compress.mjs $(SITE).new
-	rm -rf $(SITE) && mv $(SITE).new $(SITE)
-	touch $(SITE_STAMP)
-	@echo "The site is in $(SITE) ($$(du -sh $(SITE) | cut -f1)); make serve-web serves it."
+	packaging/site $(BUILD) $(WEB_BUILD)
 
 serve-web:
 	@test -f $(SITE)/index.html || { echo "No site in $(SITE): run make web first." >&2; exit 1; }
@@ -205,16 +196,17 @@ windows-test: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure
 
 # --- releases: dist/ gets the Linux archive, the Debian package, the Windows zip and the site's
-# zip of one version, with SHA256SUMS (scripts/release); `make release-video` adds the show as a
-# 1080p60 video; `make release-test` tries each where its users are (scripts/release-test).
+# zip of one version, with SHA256SUMS (packaging/release, one script of packaging/ for each file);
+# `make release-video` adds the show as a 1080p60 video (packaging/video); `make release-test`
+# tries each where its users are (tests/release/release-test).
 release: deps windows web
-	JOBS=$(JOBS) scripts/release
+	JOBS=$(JOBS) packaging/release
 
 release-test: release
-	JOBS=$(JOBS) scripts/release-test
+	JOBS=$(JOBS) tests/release/release-test
 
 release-video: release
-	JOBS=$(JOBS) scripts/release-video
+	JOBS=$(JOBS) packaging/video
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD) $(WINDOWS_BUILD) build-release build-deb dist

@@ -2,7 +2,7 @@
 // stanza under the MIT (Expat) licence, then every component linked statically into the program,
 // each taken from its Debian copyright file with its file patterns under the component's name.
 //   node deb-copyright.mjs LICENSE PROGRAM <components
-// PROGRAM is the program's path in the package; stdin holds the lines of scripts/release-components
+// PROGRAM is the program's path in the package; stdin holds the lines of packaging/components
 // ("NAME<TAB>VERSION<TAB>COPYRIGHT FILE"). A component whose copyright file is not machine-readable
 // fails: its licences could not be named.
 import { readFileSync } from 'node:fs';

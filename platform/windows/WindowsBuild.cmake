@@ -72,8 +72,8 @@ function(zorvex_windows_program target)
 
   # dist/zorvex-windows-x64.zip: zorvex/zorvex.exe, zorvex.com, Data/, the credits' fallback face
   # in Fonts/ (found there when Windows has no Verdana), licenses/ (ZORVEX's and those of what
-  # the program links and the zip bundles) and README.txt (the release README, when there is
-  # one, and the Windows notes after it).
+  # the program links and the zip bundles) and README.txt (the release README and the Windows
+  # notes after it, by packaging/readme).
   set(stage ${CMAKE_BINARY_DIR}/package/zorvex)
   set(zip ${CMAKE_SOURCE_DIR}/dist/zorvex-windows-x64.zip)
   set(font /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
@@ -83,9 +83,8 @@ function(zorvex_windows_program target)
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> $<TARGET_FILE:zorvex_launcher> ${stage}/
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZORVEX_DATA_DIR} ${stage}/Data
     COMMAND ${CMAKE_COMMAND} -E copy ${font} ${stage}/Fonts/
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/release-components --into ${stage} --crlf ${CMAKE_BINARY_DIR} ${font} >/dev/null
-    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DVERSION=${ZORVEX_VERSION} -DOUTPUT=${stage}/README.txt
-      -P ${here}/WindowsReadme.cmake
+    COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/components --into ${stage} --crlf ${CMAKE_BINARY_DIR} ${font} >/dev/null
+    COMMAND bash ${CMAKE_SOURCE_DIR}/packaging/readme --windows ${ZORVEX_VERSION} >${stage}/README.txt
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_SOURCE_DIR}/dist
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/package ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip zorvex

@@ -1,5 +1,8 @@
-# Shared by scripts/build-windows-deps and scripts/build-linux-deps: builds static libraries from
-# Debian's source packages into a prefix kept in the cache, named after a hash of its inputs.
+# The dependency builder: builds the third-party libraries ZORVEX links statically (SDL2 with
+# its mixer and TTF, FreeType, Dear ImGui, libepoxy, oneTBB) from Debian's source packages into a
+# prefix kept in the cache, named after a hash of its inputs. Two front ends source it, one per
+# target: scripts/build-linux-deps (the released Linux program's prefix, packaging/release) and
+# scripts/build-windows-deps (the Windows program's, make windows); each prints its prefix.
 # The sourcing script sets
 #   name        the prefix's name in the cache (windows-deps, linux-deps)
 #   packages    Debian source packages in build order (later ones build against earlier ones)
