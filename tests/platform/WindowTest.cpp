@@ -109,6 +109,9 @@ TEST(Window, WritePngKeepsPixelsAndRefusesBadInput)
 // more than its size) fails to encode, in a child process, or encodes; it never crashes.
 TEST(Window, EncodePngFailsWithoutACrashWhenMemoryRunsOut)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's own allocator does not take a cap on the address space";
+#endif
     std::vector<uint8_t> noise(1024 * 1024 * 3);
     uint32_t state = 1;
     for (uint8_t& byte : noise)
