@@ -3,7 +3,6 @@
 // show ends), limited and encoded as Ogg Vorbis.
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <string>
 #include <vector>
 
@@ -449,13 +448,12 @@ StereoBuffer MixDown(const Score& score)
     for (const Note& kick : score.kicks)
         kickTimes.push_back(kick.start);
 
-    // The parts are independent of each other: the pads render on a second thread.
+    // One thread renders every part: with the pads on a second one, the sanitizer build's track
+    // came out differently from run to run.
     StereoBuffer pads(frames), plucks(frames), leads(frames), bass(frames), drums(frames);
-    std::future<void> harmony = std::async(std::launch::async, [&] {
-        AddPart(score.pads, RenderPad, 1.0f, pads);
-        AddPart(score.washes, RenderNoiseWash, 0.45f, pads);
-        Duck(pads, kickTimes, 0.6f, 0.16);
-    });
+    AddPart(score.pads, RenderPad, 1.0f, pads);
+    AddPart(score.washes, RenderNoiseWash, 0.45f, pads);
+    Duck(pads, kickTimes, 0.6f, 0.16);
     AddPart(score.plucks, RenderPluck, 1.0f, plucks);
     AddPart(score.leads, RenderLead, 1.0f, leads);
     AddPart(score.bells, RenderBell, 0.6f, leads);
@@ -468,7 +466,6 @@ StereoBuffer MixDown(const Score& score)
     // Sustained parts breathe with the kick.
     Duck(plucks, kickTimes, 0.35f, 0.12);
     Duck(bass, kickTimes, 0.8f, 0.07);
-    harmony.get();
 
     // Echoes for the plucks and the lead, space for everything but kick and bass.
     StereoBuffer echoes(frames);
