@@ -448,8 +448,7 @@ StereoBuffer MixDown(const Score& score)
     for (const Note& kick : score.kicks)
         kickTimes.push_back(kick.start);
 
-    // One thread renders every part: with the pads on a second one, the sanitizer build's track
-    // came out differently from run to run.
+    // The parts render one after the other, on one thread, in a fixed order.
     StereoBuffer pads(frames), plucks(frames), leads(frames), bass(frames), drums(frames);
     AddPart(score.pads, RenderPad, 1.0f, pads);
     AddPart(score.washes, RenderNoiseWash, 0.45f, pads);
